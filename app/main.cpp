@@ -1,0 +1,29 @@
+#include <cstdio>
+
+#include "app/startup.h"
+#include "browser/webkit/webkit_browser.h"
+#include "platform/gtk/gtk_application.h"
+#include "platform/gtk/gtk_toolkit.h"
+
+#ifndef TESSARIN_CHANNEL_ID
+#error "TESSARIN_CHANNEL_ID must name the build's channel"
+#endif
+
+namespace {
+constexpr const char* ProgramName = "tessarin";
+}
+
+int main() {
+    if (!platform::gtk::GtkPlatformApplication::OpenDisplay()) {
+        std::fprintf(stderr,
+                     "%s: there is no display to show the window on (DISPLAY is not set or cannot "
+                     "be opened).\nStart it from a desktop session, or under a virtual display:\n"
+                     "  xvfb-run -a -s '-screen 0 1920x1080x24' ./%s\n",
+                     ProgramName, ProgramName);
+        return 1;
+    }
+    platform::gtk::GtkPlatformApplication application;
+    platform::gtk::GtkToolkit toolkit(application);
+    browser::webkit::WebKitBrowserFactory browsers(application, ProgramName);
+    return RunProgram({application, toolkit, browsers}, TESSARIN_CHANNEL_ID);
+}

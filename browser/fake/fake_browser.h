@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "browser/web_browser.h"
+#include "platform/headless/headless_platform.h"
+
+// A browser for unit tests: it records what the program asks of it, and the test raises its
+// events as a page would.
+namespace browser::fake {
+
+class FakeWebBrowser : public platform::headless::HeadlessControl<WebBrowser> {
+public:
+    FakeWebBrowser(platform::headless::ControlTree& tree, platform::WindowHandle parent,
+                   const platform::Rect& bounds);
+
+    void Navigate(const std::string& url) override { navigations.push_back(url); }
+    void Stop() override { ++stops; }
+    bool Busy() const override { return busy; }
+    int ReadyState() const override { return readyState; }
+    std::string LocationURL() const override { return location; }
+    bool HasDocument() const override { return hasDocument; }
+    void ExecScript(const std::string& script) override { scripts.push_back(script); }
+    void Focus() override { ++focusRequests; }
+
+    // The page inside the control, as the target of input aimed at the page.
+    platform::WindowHandle PageHandle() const { return &page_; }
+
+    // Events as the engine raises them.
+    bool RaiseBeforeNavigate(const std::string& url);
+    void RaiseNavigateComplete(const std::string& url);
+    void RaiseDocumentComplete();
+    void RaiseTitleChange(const std::string& text);
+
+    std::vector<std::string> navigations;
+    std::vector<std::string> scripts;
+    int stops = 0;
+    int focusRequests = 0;
+    bool busy = false;
+    int readyState = 0;
+    bool hasDocument = false;
+    std::string location;
+
+private:
+    char page_ = 0;
+};
+
+class FakeBrowserFactory : public BrowserFactory {
+public:
+    explicit FakeBrowserFactory(platform::headless::ControlTree& tree) : tree_(tree) {}
+    std::unique_ptr<WebBrowser> CreateWebBrowser(platform::Container& parent,
+                                                 const platform::Rect& bounds) override;
+    // Browsers in the order they were made.
+    std::vector<FakeWebBrowser*> browsers;
+
+private:
+    platform::headless::ControlTree& tree_;
+};
+
+}  // namespace browser::fake

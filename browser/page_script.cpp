@@ -1,0 +1,49 @@
+#include "browser/page_script.h"
+
+#include <cstdio>
+
+namespace browser {
+
+std::string GetPageRoot() {
+    return "(String(document.compatMode).toLowerCase() === 'css1compat'"
+           " ? document.documentElement : document.body)";
+}
+
+std::string SetPageProperty(std::string_view objectExpression, std::string_view name,
+                            std::string_view text) {
+    std::string script;
+    script += "(";
+    script += objectExpression;
+    script += ")[";
+    script += ScriptStringLiteral(name);
+    script += "] = ";
+    script += ScriptStringLiteral(text);
+    script += ";";
+    return script;
+}
+
+std::string ScriptStringLiteral(std::string_view text) {
+    std::string out = "'";
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\'': out += "\\'"; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '<': out += "\\x3c"; break;  // keeps "</script>" inert if the text lands in markup
+        default:
+            if (byte < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+                out += escaped;
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += "'";
+    return out;
+}
+
+}  // namespace browser

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Late-bound page access, written as page scripts: the page itself picks its style root and sets
+// a property, so the program needs no document object model of its own.
+namespace browser {
+
+// A script expression for the element that carries page-wide styles: documentElement in
+// standards mode (compatMode "CSS1Compat", in any letter case), otherwise body. It throws in the
+// page when there is no document.
+std::string GetPageRoot();
+
+// A script statement that sets property `name` of the object that `objectExpression` yields to
+// `text`, as a string. Throws in the page when the object is missing.
+std::string SetPageProperty(std::string_view objectExpression, std::string_view name,
+                            std::string_view text);
+
+// `text` as a single-quoted script string literal that stays inert whatever it holds.
+std::string ScriptStringLiteral(std::string_view text);
+
+}  // namespace browser

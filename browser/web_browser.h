@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/controls.h"
+
+namespace browser {
+
+// What a page is about to navigate to. Setting cancel keeps the navigation from happening.
+struct BeforeNavigateArgs {
+    std::string url;
+    bool cancel = false;
+};
+
+// The embedded web browser control: one page, its navigation events and a few operations.
+// Addresses and texts are UTF-8.
+class WebBrowser : public platform::Control {
+public:
+    static constexpr int ReadyStateComplete = 4;
+
+    virtual void Navigate(const std::string& url) = 0;
+    virtual void Stop() = 0;
+
+    // True while a page is loading.
+    virtual bool Busy() const = 0;
+    // 4 once the current document is complete; lower while it loads.
+    virtual int ReadyState() const = 0;
+    virtual std::string LocationURL() const = 0;
+
+    // Whether a document has been committed, so that scripts have a window to run in.
+    virtual bool HasDocument() const = 0;
+    // Runs the script in the window of the current document; its result and its errors are the
+    // page's own affair. Without a document nothing happens.
+    virtual void ExecScript(const std::string& script) = 0;
+
+    virtual void Focus() = 0;
+
+    // Events, for the main page and for frames alike.
+    std::function<void(BeforeNavigateArgs&)> OnBeforeNavigate2;
+    std::function<void(const std::string& url)> OnNavigateComplete2;
+    std::function<void()> OnDocumentComplete;
+    std::function<void(const std::string& text)> OnTitleChange;
+    std::function<void()> OnDownloadComplete;
+};
+
+class BrowserFactory {
+public:
+    virtual ~BrowserFactory() = default;
+    virtual std::unique_ptr<WebBrowser> CreateWebBrowser(platform::Container& parent,
+                                                         const platform::Rect& bounds) = 0;
+};
+
+}  // namespace browser

@@ -1,0 +1,37 @@
+#include "channel/address_rules.h"
+
+#include "channel/utf8_text.h"
+
+namespace channel {
+namespace {
+
+std::string DescribeNonAscii(std::string_view address, std::size_t offset) {
+    const std::string_view character = CharacterAt(address, offset);
+    if (FindInvalidUtf8(character)) {
+        return "address holds a non-ASCII byte " +
+               ByteInHex(static_cast<unsigned char>(address[offset]));
+    }
+    return "address holds a non-ASCII character '" + std::string(character) + "' (" +
+           CodePointName(CodePointAt(address, offset)) + ")";
+}
+
+}  // namespace
+
+std::optional<AddressFault> FindAddressFault(std::string_view address) {
+    for (std::size_t offset = 0; offset < address.size(); ++offset) {
+        const auto byte = static_cast<unsigned char>(address[offset]);
+        if (byte >= 0x80) return AddressFault{offset, DescribeNonAscii(address, offset)};
+        if (byte == ' ') return AddressFault{offset, "address holds a space"};
+        if (byte < 0x20 || byte == 0x7F) {
+            return AddressFault{offset, "address holds a control character " + ByteInHex(byte)};
+        }
+        if (kForbiddenAddressCharacters.find(address[offset]) != std::string_view::npos) {
+            return AddressFault{
+                offset, std::string("address holds a forbidden character '") + address[offset] +
+                            "' (it would break a pop-up script or a shell command)"};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace channel

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace channel {
+
+// Addresses end up inside a pop-up script's string literal and on a shell command line. Rather
+// than quote them correctly for both, the table only admits printable ASCII that needs no
+// quoting in either: no whitespace and none of these.
+inline constexpr std::string_view kForbiddenAddressCharacters = "'\"\\<>`";
+
+struct AddressFault {
+    std::size_t offset;  // byte offset of the offending character within the address
+    std::string message;
+};
+
+// The first character that may not appear in an address, if any.
+std::optional<AddressFault> FindAddressFault(std::string_view address);
+
+}  // namespace channel

@@ -1,0 +1,157 @@
+#include "launcher/enter_form.h"
+
+#include "browser/page_script.h"
+#include "channel/channel_table.h"
+#include "core/launcher_rules.h"
+#include "launcher/launcher_scripts.h"
+#include "launcher/program_state.h"
+#include "platform/application.h"
+#include "platform/toolkit.h"
+
+using platform::Rect;
+
+namespace {
+constexpr const char* AboutBlank = "about:blank";
+}
+
+TForm1::TForm1(platform::Services services, std::int32_t buildChannelId) : services_(services) {
+    auto& toolkit = services_.toolkit;
+    form_ = toolkit.CreateForm(DesignBounds);
+    form_->SetCaption(DesignCaption);
+    form_->SetColor(platform::colors::Blue);
+    form_->SetTransparentColor(platform::colors::Blue);
+    form_->SetIcon(toolkit.LoadBitmap("icon/tessarin-128.png"));
+    form_->OnHitTest = [this](platform::Point p) { return HitTest(p); };
+
+    // The version label lies under the art, which is opaque there: it is never seen.
+    Label1 = toolkit.CreateLabel(*form_, {971, 582, 64, 13});
+    Label1->SetCaption("version 1.1.1");
+    Label1->SetFontColor(platform::colors::Cream);
+    Image1 = toolkit.CreateImageView(*form_, {0, 0, 1115, 691});
+    Image1->SetPicture(toolkit.LoadBitmap("launcher/background.png"));
+
+    // The browser overhangs its black frame, which clips the overhang away.
+    Panel1 = toolkit.CreatePanel(*form_, {370, 195, 675, 360});
+    Panel1->SetColor(platform::colors::Black);
+    WebBrowser1 = services_.browsers.CreateWebBrowser(*Panel1, {-2, -2, 681, 366});
+    WebBrowser1->OnNavigateComplete2 = [this](const std::string& url) {
+        WebBrowser1NavigateComplete2(url);
+    };
+    WebBrowser1->OnDocumentComplete = [this] { WebBrowser1DocumentComplete(); };
+    WebBrowser1->OnTitleChange = [this](const std::string& text) { WebBrowser1TitleChange(text); };
+
+    Panel_CloseBtn = toolkit.CreatePanel(*form_, {1050, 60, 36, 36});
+    Panel_CloseBtn->SetColor(platform::colors::ActiveCaption);
+    GraphicControl11 = MakeSkinButton(*Panel_CloseBtn, {0, 0, 36, 36}, "launcher/close");
+    GraphicControl11->SetOnClick([this](TGraphicControl1&) { GraphicControl11Click(); });
+
+    Btn_YXGW_Panel = toolkit.CreatePanel(*form_, {448, 119, 130, 60});
+    GraphicControl12 = MakeSkinButton(*Btn_YXGW_Panel, {0, 0, 130, 60}, "launcher/link-website");
+    Btn_KSCZ_Panel = toolkit.CreatePanel(*form_, {594, 119, 130, 60});
+    GraphicControl13 = MakeSkinButton(*Btn_KSCZ_Panel, {0, 0, 130, 60}, "launcher/link-recharge");
+    Panel2 = toolkit.CreatePanel(*form_, {741, 119, 130, 60});
+    GraphicControl14 = MakeSkinButton(*Panel2, {0, 0, 130, 60}, "launcher/link-service");
+    Panel3 = toolkit.CreatePanel(*form_, {888, 120, 130, 60});
+    GraphicControl15 = MakeSkinButton(*Panel3, {0, 0, 130, 60}, "launcher/link-forum");
+    for (auto* panel : {Btn_YXGW_Panel.get(), Btn_KSCZ_Panel.get(), Panel2.get(), Panel3.get()}) {
+        panel->SetColor(platform::colors::ButtonText);
+    }
+
+    Edit1 = toolkit.CreateEdit(*form_, {120, 584, 366, 21});
+    Edit1->SetText("http://127.0.0.1:8674/login.html?channel=0");
+    Button1 = toolkit.CreatePushButton(*form_, {492, 582, 93, 25});
+    Button1->SetCaption("刷新（GO）");
+    Button1->OnClick = [this] { Button1Click(); };
+
+    ChannelId = buildChannelId;
+    GameLaunched = false;
+    LoadingPending = true;
+}
+
+std::unique_ptr<TGraphicControl1> TForm1::MakeSkinButton(platform::Container& parent,
+                                                         const Rect& bounds,
+                                                         const std::string& skinPrefix) {
+    auto& toolkit = services_.toolkit;
+    auto button =
+        std::make_unique<TGraphicControl1>(toolkit.CreateGraphicSurface(parent, bounds));
+    const auto normal = toolkit.LoadBitmap(skinPrefix + "-normal.png");
+    const auto over = toolkit.LoadBitmap(skinPrefix + "-over.png");
+    const auto down = toolkit.LoadBitmap(skinPrefix + "-down.png");
+    button->SetSkinNormal(&normal);
+    button->SetSkinOver(&over);
+    button->SetSkinDown(&down);
+    return button;
+}
+
+void TForm1::FormCreate() {
+    services_.application.SetMessageFilter(
+        [this](const platform::Msg& msg, bool& handled) { AEMessage(msg, handled); });
+    // The blank page carries the loading placeholder while the login page loads.
+    WebBrowser1->Navigate(AboutBlank);
+    Edit1->Hide();
+    Button1->Hide();
+
+    if (const auto* entry = channel::FindChannelEntry(ChannelId)) {
+        WebBrowser1->Navigate(std::string(entry->LoginPage));
+        if (entry->ShowAddressBar) {
+            Edit1->Show();
+            Button1->Show();
+        }
+        if (entry->LauncherCaption) form_->SetCaption(std::string(*entry->LauncherCaption));
+    }
+
+    if (ChannelId != 40) CreateShortcuts();
+}
+
+void TForm1::AEMessage(const platform::Msg& msg, bool& handled) {
+    const auto& app = services_.application;
+    const bool controlDown = app.IsKeyDown(platform::vk::Control);
+    const bool insideBrowser = app.IsChild(WebBrowser1->Handle(), msg.target);
+    if (core::LauncherFilterSwallows(msg, controlDown, insideBrowser)) handled = true;
+}
+
+std::optional<platform::HitCode> TForm1::HitTest(platform::Point screen) const {
+    return core::LauncherHitTest(screen, form_->Bounds());
+}
+
+void TForm1::RunScript(const std::string& script) {
+    if (!WebBrowser1->HasDocument()) return;
+    WebBrowser1->ExecScript(script);
+}
+
+void TForm1::GraphicControl11Click() {
+    WebBrowser1->Stop();
+    form_->Close();
+}
+
+void TForm1::Button1Click() { WebBrowser1->Navigate(Edit1->Text()); }
+
+void TForm1::WebBrowser1NavigateComplete2(const std::string& url) {
+    if (LoadingPending && url == AboutBlank) {
+        RunScript(launcher_scripts::Placeholder);
+        RunScript(launcher_scripts::Background);
+        RunScript(launcher_scripts::NoScroll);
+        LoadingPending = false;
+        return;
+    }
+    // FIXME: the game hand-off looks for its marker here.
+}
+
+void TForm1::WebBrowser1DocumentComplete() {
+    if (GameLaunched) return;
+    if (WebBrowser1->Busy()) return;
+    RunScript(launcher_scripts::Background);
+    WebBrowser1->SetLeft(-3);
+}
+
+void TForm1::WebBrowser1TitleChange(const std::string& text) {
+    if (text.empty()) return;
+    // Only a complete page loses its scroll bars; a page without a root keeps them.
+    if (WebBrowser1->ReadyState() != browser::WebBrowser::ReadyStateComplete) return;
+    RunScript("(function () { var root = " + browser::GetPageRoot() + "; if (!root) return; " +
+              browser::SetPageProperty("root.style", "overflow", "hidden") + " })();");
+}
+
+void TForm1::CreateShortcuts() {
+    // FIXME: the desktop entry for the program is written here once shortcuts are built.
+}

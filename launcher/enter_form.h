@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "browser/web_browser.h"
+#include "controls/my_image.h"
+#include "platform/controls.h"
+#include "platform/services.h"
+
+// The launcher: a borderless window cut to its art, with the channel's login page in a browser,
+// four link buttons and a close button. It is the application's main form.
+class TForm1 {
+public:
+    static constexpr platform::Rect DesignBounds{360, 125, 1134, 691};
+    static constexpr const char* DesignCaption = "Tessarin";
+
+    TForm1(platform::Services services, std::int32_t buildChannelId);
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    void FormCreate();
+
+    void AEMessage(const platform::Msg& msg, bool& handled);
+    std::optional<platform::HitCode> HitTest(platform::Point screen) const;
+
+    // Runs a script in the window of the page shown at this moment; nothing without a document.
+    void RunScript(const std::string& script);
+
+    void GraphicControl11Click();
+    void Button1Click();
+
+    void WebBrowser1NavigateComplete2(const std::string& url);
+    void WebBrowser1DocumentComplete();
+    void WebBrowser1TitleChange(const std::string& text);
+
+    void CreateShortcuts();
+
+    platform::Form& Form() { return *form_; }
+
+    // Controls, named as designed. Members are destroyed in reverse order, children first.
+    std::unique_ptr<platform::Form> form_;
+    std::unique_ptr<platform::Label> Label1;
+    std::unique_ptr<platform::ImageView> Image1;
+    std::unique_ptr<platform::Panel> Panel1;
+    std::unique_ptr<browser::WebBrowser> WebBrowser1;
+    std::unique_ptr<platform::Panel> Panel_CloseBtn;
+    std::unique_ptr<TGraphicControl1> GraphicControl11;
+    std::unique_ptr<platform::Panel> Btn_YXGW_Panel;
+    std::unique_ptr<TGraphicControl1> GraphicControl12;
+    std::unique_ptr<platform::Panel> Btn_KSCZ_Panel;
+    std::unique_ptr<TGraphicControl1> GraphicControl13;
+    std::unique_ptr<platform::Panel> Panel2;
+    std::unique_ptr<TGraphicControl1> GraphicControl14;
+    std::unique_ptr<platform::Panel> Panel3;
+    std::unique_ptr<TGraphicControl1> GraphicControl15;
+    std::unique_ptr<platform::Edit> Edit1;
+    std::unique_ptr<platform::PushButton> Button1;
+
+private:
+    std::unique_ptr<TGraphicControl1> MakeSkinButton(platform::Container& parent,
+                                                     const platform::Rect& bounds,
+                                                     const std::string& skinPrefix);
+
+    platform::Services services_;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <glib-object.h>
+
+#include <memory>
+#include <utility>
+
+namespace platform::gtk {
+
+// Owns one reference to a GObject.
+template <typename T>
+class GRef {
+public:
+    GRef() = default;
+    // Takes over a reference the caller already owns (a "transfer full" result).
+    static GRef Adopt(T* object) { return GRef(object); }
+    // Adds a reference of its own, sinking a floating one.
+    static GRef Share(T* object) {
+        if (object) g_object_ref_sink(object);
+        return GRef(object);
+    }
+    GRef(const GRef&) = delete;
+    GRef& operator=(const GRef&) = delete;
+    GRef(GRef&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+    GRef& operator=(GRef&& other) noexcept {
+        if (this != &other) {
+            reset();
+            object_ = std::exchange(other.object_, nullptr);
+        }
+        return *this;
+    }
+    ~GRef() { reset(); }
+
+    T* get() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+    void reset() {
+        if (object_) g_object_unref(std::exchange(object_, nullptr));
+    }
+
+private:
+    explicit GRef(T* object) : object_(object) {}
+    T* object_ = nullptr;
+};
+
+struct GFreeDeleter {
+    void operator()(void* memory) const { g_free(memory); }
+};
+
+// Owns memory from g_malloc.
+template <typename T>
+using GUniquePtr = std::unique_ptr<T, GFreeDeleter>;
+
+}  // namespace platform::gtk

@@ -1,0 +1,170 @@
+#include "platform/gtk/gtk_application.h"
+
+#include <gdk/gdkkeysyms.h>
+
+#include "platform/controls.h"
+#include "platform/gtk/key_codes.h"
+
+namespace platform::gtk {
+
+namespace {
+
+GtkWidget* WidgetOfWindow(GdkWindow* window) {
+    gpointer widget = nullptr;
+    if (window) gdk_window_get_user_data(window, &widget);
+    return GTK_IS_WIDGET(widget) ? GTK_WIDGET(widget) : nullptr;
+}
+
+// Keys go to the focused control of the window they were typed into.
+GtkWidget* KeyTarget(GdkEventKey* event) {
+    GtkWidget* widget = WidgetOfWindow(event->window);
+    if (!widget) return nullptr;
+    GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
+    if (GTK_IS_WINDOW(toplevel)) {
+        if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(toplevel))) return focus;
+    }
+    return widget;
+}
+
+std::uint32_t ButtonMessage(const GdkEventButton* event) {
+    using namespace platform::msg;
+    const bool twice = event->type == GDK_2BUTTON_PRESS;
+    const bool release = event->type == GDK_BUTTON_RELEASE;
+    switch (event->button) {
+    case GDK_BUTTON_PRIMARY: return release ? LButtonUp : twice ? LButtonDblClk : LButtonDown;
+    case GDK_BUTTON_SECONDARY: return release ? RButtonUp : twice ? RButtonDblClk : RButtonDown;
+    case GDK_BUTTON_MIDDLE: return release ? MButtonUp : twice ? 0 : MButtonDown;
+    default: return 0;
+    }
+}
+
+// The keys that ask for a context menu: the menu key and Shift+F10.
+bool RequestsContextMenu(const GdkEventKey* event) {
+    return event->keyval == GDK_KEY_Menu ||
+           (event->keyval == GDK_KEY_F10 && (event->state & GDK_SHIFT_MASK));
+}
+
+}  // namespace
+
+bool GtkPlatformApplication::OpenDisplay() { return gtk_init_check(nullptr, nullptr); }
+
+GtkPlatformApplication::GtkPlatformApplication() {
+    gdk_event_handler_set(event_handler_cb, this, nullptr);
+}
+
+GtkPlatformApplication::~GtkPlatformApplication() {
+    gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr,
+                          nullptr);
+}
+
+void GtkPlatformApplication::SetMainForm(Form& form) {
+    if (!mainForm_) mainForm_ = &form;
+}
+
+void GtkPlatformApplication::Run() {
+    if (terminated_) return;
+    if (mainForm_) mainForm_->Show();
+    running_ = true;
+    gtk_main();
+    running_ = false;
+}
+
+void GtkPlatformApplication::Terminate() {
+    terminated_ = true;
+    if (running_) gtk_main_quit();
+}
+
+void GtkPlatformApplication::ShowException(const std::string& message) {
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                               GTK_BUTTONS_OK, "%s", message.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), "Tessarin");
+    gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+}
+
+bool GtkPlatformApplication::IsKeyDown(std::uintptr_t virtualKey) const {
+    GdkModifierType state = filterState_;
+    if (!filtering_) {
+        GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_display_get_default());
+        state = static_cast<GdkModifierType>(gdk_keymap_get_modifier_state(keymap));
+    }
+    switch (virtualKey) {
+    case 16: return state & GDK_SHIFT_MASK;
+    case 17: return state & GDK_CONTROL_MASK;
+    case 18: return state & GDK_MOD1_MASK;
+    default: return false;
+    }
+}
+
+bool GtkPlatformApplication::IsChild(WindowHandle parent, WindowHandle child) const {
+    if (!parent || !child || parent == child) return false;
+    auto* widget = GTK_WIDGET(const_cast<void*>(child));
+    return gtk_widget_is_ancestor(widget, GTK_WIDGET(const_cast<void*>(parent)));
+}
+
+Rect GtkPlatformApplication::WorkArea() const {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+    if (!monitor) return {0, 0, 800, 600};
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    return {area.x, area.y, area.width, area.height};
+}
+
+std::uint32_t GtkPlatformApplication::TickCount() const {
+    return static_cast<std::uint32_t>(g_get_monotonic_time() / 1000);
+}
+
+bool GtkPlatformApplication::FilterMessage(const Msg& msg, GdkModifierType state) {
+    if (!filter_ || msg.message == 0) return false;
+    bool handled = false;
+    filtering_ = true;
+    filterState_ = state;
+    // The filter may replace itself; keep the one being run alive until it returns.
+    MessageFilter filter = filter_;
+    filter(msg, handled);
+    filtering_ = false;
+    return handled;
+}
+
+bool GtkPlatformApplication::FilterEvent(GdkEvent* event) {
+    switch (event->type) {
+    case GDK_KEY_PRESS: {
+        auto* key = &event->key;
+        const WindowHandle target = KeyTarget(key);
+        const Msg keyDown{target, msg::KeyDown, VirtualKeyFor(key->keyval), 0};
+        if (FilterMessage(keyDown, static_cast<GdkModifierType>(key->state))) return true;
+        if (RequestsContextMenu(key)) {
+            return FilterMessage({target, msg::ContextMenu, 0, -1},
+                                 static_cast<GdkModifierType>(key->state));
+        }
+        return false;
+    }
+    case GDK_KEY_RELEASE: {
+        auto* key = &event->key;
+        return FilterMessage({KeyTarget(key), msg::KeyUp, VirtualKeyFor(key->keyval), 0},
+                             static_cast<GdkModifierType>(key->state));
+    }
+    case GDK_BUTTON_PRESS:
+    case GDK_2BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE: {
+        auto* button = &event->button;
+        const auto x = static_cast<std::int16_t>(button->x_root);
+        const auto y = static_cast<std::int16_t>(button->y_root);
+        const auto lParam = static_cast<std::intptr_t>(
+            static_cast<std::uint16_t>(x) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16));
+        return FilterMessage({WidgetOfWindow(button->window), ButtonMessage(button), 0, lParam},
+                             static_cast<GdkModifierType>(button->state));
+    }
+    default: return false;
+    }
+}
+
+void GtkPlatformApplication::event_handler_cb(GdkEvent* event, gpointer self) {
+    auto* application = static_cast<GtkPlatformApplication*>(self);
+    if (application->FilterEvent(event)) return;
+    gtk_main_do_event(event);
+}
+
+}  // namespace platform::gtk

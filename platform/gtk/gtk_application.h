@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include "platform/application.h"
+
+namespace platform::gtk {
+
+// The application on GTK: the main loop, and a global event handler that turns input events
+// into messages for the installed filter before GTK dispatches them.
+class GtkPlatformApplication : public Application {
+public:
+    // Opens the display. False when there is none to open.
+    static bool OpenDisplay();
+
+    GtkPlatformApplication();
+    ~GtkPlatformApplication() override;
+
+    void SetMainForm(Form& form) override;
+    Form* MainForm() const override { return mainForm_; }
+    void SetMessageFilter(MessageFilter filter) override { filter_ = std::move(filter); }
+    void Run() override;
+    void Terminate() override;
+    bool Terminated() const override { return terminated_; }
+    void ShowException(const std::string& message) override;
+    bool IsKeyDown(std::uintptr_t virtualKey) const override;
+    bool IsChild(WindowHandle parent, WindowHandle child) const override;
+    Rect WorkArea() const override;
+    std::uint32_t TickCount() const override;
+
+    // Offers a message to the filter; true when the filter dropped it. For input that reaches
+    // the program other than as an event (an engine's context-menu request).
+    bool FilterMessage(const Msg& msg, GdkModifierType state);
+
+private:
+    static void event_handler_cb(GdkEvent* event, gpointer self);
+    bool FilterEvent(GdkEvent* event);
+
+    Form* mainForm_ = nullptr;
+    MessageFilter filter_;
+    bool running_ = false;
+    bool terminated_ = false;
+    // The modifier state of the message being filtered.
+    GdkModifierType filterState_ = GdkModifierType(0);
+    bool filtering_ = false;
+};
+
+}  // namespace platform::gtk

@@ -1,0 +1,204 @@
+#include "platform/gtk/gtk_controls.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace platform::gtk {
+
+ChildHost& HostOf(Container& parent) {
+    // Every container of this backend is a ChildHost; a mix of backends is a programming error.
+    return dynamic_cast<ChildHost&>(parent);
+}
+
+namespace {
+
+struct BackgroundColor {
+    Color color;
+};
+
+gboolean paint_background_cb(GtkWidget* widget, cairo_t* cr, gpointer) {
+    const auto* background =
+        static_cast<const BackgroundColor*>(g_object_get_data(G_OBJECT(widget), "tessarin-bg"));
+    if (background) {
+        cairo_set_source_rgb(cr, background->color.red / 255.0, background->color.green / 255.0,
+                             background->color.blue / 255.0);
+        cairo_paint(cr);
+    }
+    return FALSE;  // the children are drawn next
+}
+
+void delete_background(gpointer data) { delete static_cast<BackgroundColor*>(data); }
+
+}  // namespace
+
+void PaintBackground(GtkWidget* widget, const Color& color) {
+    const bool first = g_object_get_data(G_OBJECT(widget), "tessarin-bg") == nullptr;
+    g_object_set_data_full(G_OBJECT(widget), "tessarin-bg", new BackgroundColor{color},
+                           delete_background);
+    if (first) {
+        gtk_widget_set_app_paintable(widget, TRUE);
+        g_signal_connect(widget, "draw", G_CALLBACK(paint_background_cb), nullptr);
+    }
+    gtk_widget_queue_draw(widget);
+}
+
+GdkPixbuf* PixbufOf(const Bitmap& bitmap) {
+    const auto* data = dynamic_cast<const PixbufBitmap*>(bitmap.Data());
+    return data ? data->Pixbuf() : nullptr;
+}
+
+// Panel: an event box clips its children to its own window.
+GtkPanel::GtkPanel(Container& parent, const Rect& bounds)
+    : GtkControl(gtk_event_box_new(), parent, bounds), fixed_(GTK_FIXED(gtk_fixed_new())) {
+    gtk_container_add(GTK_CONTAINER(Widget()), GTK_WIDGET(fixed_));
+    gtk_widget_show(GTK_WIDGET(fixed_));
+}
+
+void GtkPanel::SetColor(Color color) { PaintBackground(Widget(), color); }
+
+GtkLabelControl::GtkLabelControl(Container& parent, const Rect& bounds)
+    : GtkControl(gtk_label_new(""), parent, bounds) {
+    gtk_label_set_xalign(GTK_LABEL(Widget()), 0.0f);
+    gtk_label_set_yalign(GTK_LABEL(Widget()), 0.0f);
+}
+
+void GtkLabelControl::SetCaption(const std::string& caption) {
+    gtk_label_set_text(GTK_LABEL(Widget()), caption.c_str());
+}
+
+std::string GtkLabelControl::Caption() const { return gtk_label_get_text(GTK_LABEL(Widget())); }
+
+void GtkLabelControl::SetFontColor(Color color) {
+    char css[64];
+    std::snprintf(css, sizeof css, "label { color: #%02x%02x%02x; }", color.red, color.green,
+                  color.blue);
+    auto provider = GRef<GtkCssProvider>::Adopt(gtk_css_provider_new());
+    gtk_css_provider_load_from_data(provider.get(), css, -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(Widget()),
+                                   GTK_STYLE_PROVIDER(provider.get()),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+GtkEditControl::GtkEditControl(Container& parent, const Rect& bounds)
+    : GtkControl(gtk_entry_new(), parent, bounds) {}
+
+void GtkEditControl::SetText(const std::string& text) {
+    gtk_entry_set_text(GTK_ENTRY(Widget()), text.c_str());
+}
+
+std::string GtkEditControl::Text() const { return gtk_entry_get_text(GTK_ENTRY(Widget())); }
+
+GtkPushButtonControl::GtkPushButtonControl(Container& parent, const Rect& bounds)
+    : GtkControl(gtk_button_new(), parent, bounds) {
+    g_signal_connect(Widget(), "clicked", G_CALLBACK(clicked_cb), this);
+}
+
+void GtkPushButtonControl::SetCaption(const std::string& caption) {
+    gtk_button_set_label(GTK_BUTTON(Widget()), caption.c_str());
+}
+
+void GtkPushButtonControl::clicked_cb(GtkButton*, gpointer self) {
+    auto* button = static_cast<GtkPushButtonControl*>(self);
+    if (button->OnClick) button->OnClick();
+}
+
+namespace {
+GtkWidget* windowless_drawing_area() {
+    GtkWidget* area = gtk_drawing_area_new();
+    gtk_widget_set_has_window(area, FALSE);
+    return area;
+}
+}  // namespace
+
+GtkImageView::GtkImageView(Container& parent, const Rect& bounds)
+    : GtkControl(windowless_drawing_area(), parent, bounds) {
+    // Lets a shaped form find the picture that outlines it.
+    g_object_set_data(G_OBJECT(Widget()), "tessarin-image", this);
+    g_signal_connect(Widget(), "draw", G_CALLBACK(draw_cb), this);
+}
+
+void GtkImageView::SetPicture(const Bitmap& picture) {
+    picture_ = picture;
+    gtk_widget_queue_draw(Widget());
+    NotifyGeometryChanged();
+}
+
+void GtkImageView::SetStretch(bool stretch) {
+    stretch_ = stretch;
+    gtk_widget_queue_draw(Widget());
+}
+
+GdkPixbuf* GtkImageView::Pixbuf() const { return PixbufOf(picture_); }
+
+gboolean GtkImageView::draw_cb(GtkWidget* widget, cairo_t* cr, gpointer self) {
+    auto* view = static_cast<GtkImageView*>(self);
+    GdkPixbuf* pixbuf = view->Pixbuf();
+    if (!pixbuf) return FALSE;
+    if (view->stretch_) {
+        const double sx = gtk_widget_get_allocated_width(widget) / double(view->picture_.Width());
+        const double sy = gtk_widget_get_allocated_height(widget) / double(view->picture_.Height());
+        cairo_scale(cr, sx, sy);
+    }
+    gdk_cairo_set_source_pixbuf(cr, pixbuf, 0, 0);
+    if (view->stretch_) cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_paint(cr);
+    return FALSE;
+}
+
+GtkGraphicSurface::GtkGraphicSurface(Container& parent, const Rect& bounds)
+    : GtkControl(gtk_drawing_area_new(), parent, bounds) {
+    gtk_widget_add_events(Widget(), GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK |
+                                        GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
+    g_signal_connect(Widget(), "draw", G_CALLBACK(draw_cb), this);
+    g_signal_connect(Widget(), "enter-notify-event", G_CALLBACK(crossing_cb), this);
+    g_signal_connect(Widget(), "leave-notify-event", G_CALLBACK(crossing_cb), this);
+    g_signal_connect(Widget(), "button-press-event", G_CALLBACK(button_cb), this);
+    g_signal_connect(Widget(), "button-release-event", G_CALLBACK(button_cb), this);
+}
+
+void GtkGraphicSurface::Draw(const Bitmap& bitmap) {
+    current_ = bitmap;
+    if (painting_) return;  // the draw under way shows it
+    ownDrawPending_ = true;
+    gtk_widget_queue_draw(Widget());
+}
+
+void GtkGraphicSurface::Invalidate() { gtk_widget_queue_draw(Widget()); }
+
+gboolean GtkGraphicSurface::draw_cb(GtkWidget*, cairo_t* cr, gpointer self) {
+    auto* surface = static_cast<GtkGraphicSurface*>(self);
+    if (!surface->ownDrawPending_ && surface->OnPaint) {
+        surface->painting_ = true;
+        surface->OnPaint();
+        surface->painting_ = false;
+    }
+    surface->ownDrawPending_ = false;
+    if (GdkPixbuf* pixbuf = PixbufOf(surface->current_)) {
+        gdk_cairo_set_source_pixbuf(cr, pixbuf, 0, 0);
+        cairo_paint(cr);
+    }
+    return TRUE;
+}
+
+gboolean GtkGraphicSurface::crossing_cb(GtkWidget*, GdkEventCrossing* event, gpointer self) {
+    auto* surface = static_cast<GtkGraphicSurface*>(self);
+    // Crossings into and out of the surface's own child windows are not the pointer leaving.
+    if (event->detail == GDK_NOTIFY_INFERIOR) return FALSE;
+    auto& handler = event->type == GDK_ENTER_NOTIFY ? surface->OnMouseEnter : surface->OnMouseLeave;
+    if (handler) handler();
+    return FALSE;
+}
+
+gboolean GtkGraphicSurface::button_cb(GtkWidget*, GdkEventButton* event, gpointer self) {
+    auto* surface = static_cast<GtkGraphicSurface*>(self);
+    MouseButton button = MouseButton::Left;
+    if (event->button == GDK_BUTTON_SECONDARY) button = MouseButton::Right;
+    else if (event->button == GDK_BUTTON_MIDDLE) button = MouseButton::Middle;
+    else if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
+    const Point at{static_cast<int>(std::floor(event->x)), static_cast<int>(std::floor(event->y))};
+    if (event->type == GDK_BUTTON_PRESS && surface->OnMouseDown) surface->OnMouseDown(button, at);
+    if (event->type == GDK_BUTTON_RELEASE && surface->OnMouseUp) surface->OnMouseUp(button, at);
+    return TRUE;
+}
+
+}  // namespace platform::gtk

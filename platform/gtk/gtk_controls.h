@@ -1,0 +1,92 @@
+#pragma once
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtk/gtk.h>
+
+#include "platform/gtk/gtk_control.h"
+
+namespace platform::gtk {
+
+class GtkPanel : public GtkControl<Panel>, public ChildHost {
+public:
+    GtkPanel(Container& parent, const Rect& bounds);
+    void SetColor(Color color) override;
+    GtkFixed* Fixed() const override { return fixed_; }
+
+private:
+    GtkFixed* fixed_;
+};
+
+class GtkLabelControl : public GtkControl<Label> {
+public:
+    GtkLabelControl(Container& parent, const Rect& bounds);
+    void SetCaption(const std::string& caption) override;
+    std::string Caption() const override;
+    void SetFontColor(Color color) override;
+};
+
+class GtkEditControl : public GtkControl<Edit> {
+public:
+    GtkEditControl(Container& parent, const Rect& bounds);
+    void SetText(const std::string& text) override;
+    std::string Text() const override;
+};
+
+class GtkPushButtonControl : public GtkControl<PushButton> {
+public:
+    GtkPushButtonControl(Container& parent, const Rect& bounds);
+    void SetCaption(const std::string& caption) override;
+
+private:
+    static void clicked_cb(GtkButton*, gpointer self);
+};
+
+// Draws a picture on its parent's surface; it has no window, so the mouse goes to the parent.
+class GtkImageView : public GtkControl<ImageView> {
+public:
+    GtkImageView(Container& parent, const Rect& bounds);
+    void SetPicture(const Bitmap& picture) override;
+    void SetStretch(bool stretch) override;
+
+    // The picture's pixels, for the window's outline.
+    GdkPixbuf* Pixbuf() const;
+
+private:
+    static gboolean draw_cb(GtkWidget* widget, cairo_t* cr, gpointer self);
+    Bitmap picture_;
+    bool stretch_ = false;
+};
+
+class GtkGraphicSurface : public GtkControl<GraphicSurface> {
+public:
+    GtkGraphicSurface(Container& parent, const Rect& bounds);
+    void Draw(const Bitmap& bitmap) override;
+    void Invalidate() override;
+
+private:
+    static gboolean draw_cb(GtkWidget* widget, cairo_t* cr, gpointer self);
+    static gboolean crossing_cb(GtkWidget* widget, GdkEventCrossing* event, gpointer self);
+    static gboolean button_cb(GtkWidget* widget, GdkEventButton* event, gpointer self);
+
+    Bitmap current_;
+    // Set while a draw that the control asked for itself is on its way; any other draw is a
+    // repaint by the platform, which shows the normal look.
+    bool ownDrawPending_ = false;
+    bool painting_ = false;
+};
+
+// The pixels of a picture loaded by the GTK toolkit.
+class PixbufBitmap : public BitmapData {
+public:
+    explicit PixbufBitmap(GRef<GdkPixbuf> pixbuf) : pixbuf_(std::move(pixbuf)) {}
+    int Width() const override { return gdk_pixbuf_get_width(pixbuf_.get()); }
+    int Height() const override { return gdk_pixbuf_get_height(pixbuf_.get()); }
+    GdkPixbuf* Pixbuf() const { return pixbuf_.get(); }
+
+private:
+    GRef<GdkPixbuf> pixbuf_;
+};
+
+GdkPixbuf* PixbufOf(const Bitmap& bitmap);
+
+}  // namespace platform::gtk

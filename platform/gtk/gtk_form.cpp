@@ -1,0 +1,207 @@
+#include "platform/gtk/gtk_form.h"
+
+#include <cmath>
+
+#include "platform/gtk/gtk_application.h"
+#include "platform/gtk/gtk_controls.h"
+
+namespace platform::gtk {
+
+namespace {
+
+GdkWindowEdge EdgeFor(HitCode code) {
+    switch (code) {
+    case HitCode::Left: return GDK_WINDOW_EDGE_WEST;
+    case HitCode::Right: return GDK_WINDOW_EDGE_EAST;
+    case HitCode::Top: return GDK_WINDOW_EDGE_NORTH;
+    case HitCode::TopLeft: return GDK_WINDOW_EDGE_NORTH_WEST;
+    case HitCode::TopRight: return GDK_WINDOW_EDGE_NORTH_EAST;
+    case HitCode::Bottom: return GDK_WINDOW_EDGE_SOUTH;
+    case HitCode::BottomLeft: return GDK_WINDOW_EDGE_SOUTH_WEST;
+    case HitCode::BottomRight:
+    case HitCode::Caption: break;
+    }
+    return GDK_WINDOW_EDGE_SOUTH_EAST;
+}
+
+const char* CursorNameFor(std::optional<HitCode> code) {
+    if (!code) return nullptr;
+    switch (*code) {
+    case HitCode::Left:
+    case HitCode::Right: return "ew-resize";
+    case HitCode::Top:
+    case HitCode::Bottom: return "ns-resize";
+    case HitCode::TopLeft:
+    case HitCode::BottomRight: return "nwse-resize";
+    case HitCode::TopRight:
+    case HitCode::BottomLeft: return "nesw-resize";
+    case HitCode::Caption: break;
+    }
+    return nullptr;
+}
+
+// The area of a picture that is at least half opaque.
+cairo_region_t* OpaqueRegion(GdkPixbuf* pixbuf) {
+    cairo_surface_t* surface = gdk_cairo_surface_create_from_pixbuf(pixbuf, 1, nullptr);
+    cairo_region_t* region = gdk_cairo_region_create_from_surface(surface);
+    cairo_surface_destroy(surface);
+    return region;
+}
+
+}  // namespace
+
+GtkForm::GtkForm(GtkPlatformApplication& application, const Rect& bounds)
+    : application_(application),
+      window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
+      fixed_(GTK_FIXED(gtk_fixed_new())),
+      bounds_(bounds) {
+    gtk_window_set_decorated(Window(), FALSE);
+    gtk_window_set_resizable(Window(), TRUE);
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(fixed_));
+    gtk_widget_show(GTK_WIDGET(fixed_));
+    gtk_widget_add_events(window_, GDK_BUTTON_PRESS_MASK | GDK_POINTER_MOTION_MASK);
+    g_signal_connect(window_, "delete-event", G_CALLBACK(delete_cb), this);
+    g_signal_connect(window_, "button-press-event", G_CALLBACK(button_press_cb), this);
+    g_signal_connect(window_, "motion-notify-event", G_CALLBACK(motion_cb), this);
+    SetBounds(bounds);
+}
+
+GtkForm::~GtkForm() {
+    if (shapeIdle_) g_source_remove(shapeIdle_);
+    gtk_widget_destroy(window_);
+}
+
+void GtkForm::SetBounds(const Rect& bounds) {
+    bounds_ = bounds;
+    gtk_window_move(Window(), bounds.left, bounds.top);
+    gtk_window_resize(Window(), bounds.width, bounds.height);
+    gtk_widget_set_size_request(GTK_WIDGET(fixed_), bounds.width, bounds.height);
+}
+
+Rect GtkForm::Bounds() const {
+    Rect bounds = bounds_;
+    // The user may have moved the window since; ask where it is now.
+    if (gtk_widget_get_visible(window_)) gtk_window_get_position(Window(), &bounds.left, &bounds.top);
+    return bounds;
+}
+
+void GtkForm::SetVisible(bool visible) {
+    if (visible) {
+        if (shapeIdle_) apply_shape_cb(this);
+        gtk_widget_show(window_);
+    } else {
+        gtk_widget_hide(window_);
+    }
+}
+
+bool GtkForm::Visible() const { return gtk_widget_get_visible(window_); }
+
+void GtkForm::SetCaption(const std::string& caption) {
+    gtk_window_set_title(Window(), caption.c_str());
+}
+
+std::string GtkForm::Caption() const {
+    const char* title = gtk_window_get_title(Window());
+    return title ? title : "";
+}
+
+void GtkForm::SetColor(Color color) { PaintBackground(window_, color); }
+
+void GtkForm::SetTransparentColor(Color) {
+    // The see-through colour is the one the form paints where nothing else is drawn, so the
+    // window's outline is the union of what its controls cover.
+    shaped_ = true;
+    ChildGeometryChanged();
+}
+
+void GtkForm::SetIcon(const Bitmap& icon) {
+    if (GdkPixbuf* pixbuf = PixbufOf(icon)) gtk_window_set_icon(Window(), pixbuf);
+}
+
+void GtkForm::Close() {
+    if (OnCloseQuery && !OnCloseQuery()) return;
+    SetVisible(false);
+    if (application_.MainForm() == this) application_.Terminate();
+}
+
+void GtkForm::ChildGeometryChanged() {
+    // Outlines are computed once per batch of changes, not once per control.
+    if (shaped_ && !shapeIdle_) shapeIdle_ = g_idle_add_full(G_PRIORITY_HIGH, apply_shape_cb, this, nullptr);
+}
+
+gboolean GtkForm::apply_shape_cb(gpointer self) {
+    auto* form = static_cast<GtkForm*>(self);
+    if (form->shapeIdle_) g_source_remove(form->shapeIdle_);
+    form->shapeIdle_ = 0;
+    form->ApplyShape();
+    return G_SOURCE_REMOVE;
+}
+
+void GtkForm::ApplyShape() {
+    cairo_region_t* shape = cairo_region_create();
+    GList* children = gtk_container_get_children(GTK_CONTAINER(fixed_));
+    for (GList* item = children; item; item = item->next) {
+        auto* child = GTK_WIDGET(item->data);
+        if (!gtk_widget_get_visible(child)) continue;
+        int x = 0, y = 0, width = 0, height = 0;
+        gtk_container_child_get(GTK_CONTAINER(fixed_), child, "x", &x, "y", &y, nullptr);
+        gtk_widget_get_size_request(child, &width, &height);
+        auto* image = static_cast<GtkImageView*>(g_object_get_data(G_OBJECT(child), "tessarin-image"));
+        if (image && image->Pixbuf()) {
+            cairo_region_t* opaque = OpaqueRegion(image->Pixbuf());
+            cairo_region_translate(opaque, x, y);
+            cairo_region_union(shape, opaque);
+            cairo_region_destroy(opaque);
+        } else if (!image) {
+            const cairo_rectangle_int_t rect{x, y, width, height};
+            cairo_region_union_rectangle(shape, &rect);
+        }
+    }
+    g_list_free(children);
+    gtk_widget_shape_combine_region(window_, shape);
+    gtk_widget_input_shape_combine_region(window_, shape);
+    cairo_region_destroy(shape);
+}
+
+gboolean GtkForm::delete_cb(GtkWidget*, GdkEvent*, gpointer self) {
+    // A close from the window manager goes through the form's own close.
+    static_cast<GtkForm*>(self)->Close();
+    return TRUE;
+}
+
+std::optional<HitCode> GtkForm::HitTestOwnSurface(GdkWindow* eventWindow, double xRoot,
+                                                  double yRoot) const {
+    // Only the form's own surface is hit-tested; child controls with a window of their own
+    // take their input themselves.
+    if (!OnHitTest || eventWindow != gtk_widget_get_window(window_)) return std::nullopt;
+    return OnHitTest({static_cast<int>(std::floor(xRoot)), static_cast<int>(std::floor(yRoot))});
+}
+
+gboolean GtkForm::button_press_cb(GtkWidget*, GdkEventButton* event, gpointer self) {
+    auto* form = static_cast<GtkForm*>(self);
+    if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY) return FALSE;
+    const auto code = form->HitTestOwnSurface(event->window, event->x_root, event->y_root);
+    if (!code) return FALSE;
+    const auto x = static_cast<gint>(event->x_root);
+    const auto y = static_cast<gint>(event->y_root);
+    if (*code == HitCode::Caption) {
+        gtk_window_begin_move_drag(form->Window(), static_cast<gint>(event->button), x, y, event->time);
+    } else {
+        gtk_window_begin_resize_drag(form->Window(), EdgeFor(*code), static_cast<gint>(event->button), x, y,
+                                     event->time);
+    }
+    return TRUE;
+}
+
+gboolean GtkForm::motion_cb(GtkWidget*, GdkEventMotion* event, gpointer self) {
+    auto* form = static_cast<GtkForm*>(self);
+    GdkWindow* window = gtk_widget_get_window(form->window_);
+    if (event->window != window) return FALSE;
+    const char* name = CursorNameFor(form->HitTestOwnSurface(event->window, event->x_root, event->y_root));
+    auto cursor = name ? GRef<GdkCursor>::Adopt(gdk_cursor_new_from_name(gdk_window_get_display(window), name))
+                       : GRef<GdkCursor>();
+    gdk_window_set_cursor(window, cursor.get());
+    return FALSE;
+}
+
+}  // namespace platform::gtk

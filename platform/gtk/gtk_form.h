@@ -1,0 +1,55 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <optional>
+
+#include "platform/controls.h"
+#include "platform/gtk/gtk_control.h"
+
+namespace platform::gtk {
+
+class GtkPlatformApplication;
+
+// A top-level window without decorations; its controls sit on a GtkFixed.
+class GtkForm : public Form, public ChildHost {
+public:
+    GtkForm(GtkPlatformApplication& application, const Rect& bounds);
+    ~GtkForm() override;
+
+    void SetBounds(const Rect& bounds) override;
+    Rect Bounds() const override;
+    void SetVisible(bool visible) override;
+    bool Visible() const override;
+    WindowHandle Handle() const override { return window_; }
+
+    void SetCaption(const std::string& caption) override;
+    std::string Caption() const override;
+    void SetColor(Color color) override;
+    void SetTransparentColor(Color key) override;
+    void SetIcon(const Bitmap& icon) override;
+    void Close() override;
+
+    GtkFixed* Fixed() const override { return fixed_; }
+    void ChildGeometryChanged() override;
+
+    GtkWindow* Window() const { return GTK_WINDOW(window_); }
+
+private:
+    void ApplyShape();
+    static gboolean apply_shape_cb(gpointer self);
+    static gboolean delete_cb(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean button_press_cb(GtkWidget*, GdkEventButton* event, gpointer self);
+    static gboolean motion_cb(GtkWidget*, GdkEventMotion* event, gpointer self);
+    std::optional<HitCode> HitTestOwnSurface(GdkWindow* eventWindow, double xRoot,
+                                             double yRoot) const;
+
+    GtkPlatformApplication& application_;
+    GtkWidget* window_;
+    GtkFixed* fixed_;
+    Rect bounds_;
+    bool shaped_ = false;
+    guint shapeIdle_ = 0;
+};
+
+}  // namespace platform::gtk

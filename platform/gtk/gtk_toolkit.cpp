@@ -1,0 +1,48 @@
+#include "platform/gtk/gtk_toolkit.h"
+
+#include "platform/gtk/gtk_controls.h"
+#include "platform/gtk/gtk_form.h"
+
+namespace platform::gtk {
+
+std::unique_ptr<Form> GtkToolkit::CreateForm(const Rect& bounds) {
+    return std::make_unique<GtkForm>(application_, bounds);
+}
+
+std::unique_ptr<Panel> GtkToolkit::CreatePanel(Container& parent, const Rect& bounds) {
+    return std::make_unique<GtkPanel>(parent, bounds);
+}
+
+std::unique_ptr<Label> GtkToolkit::CreateLabel(Container& parent, const Rect& bounds) {
+    return std::make_unique<GtkLabelControl>(parent, bounds);
+}
+
+std::unique_ptr<Edit> GtkToolkit::CreateEdit(Container& parent, const Rect& bounds) {
+    return std::make_unique<GtkEditControl>(parent, bounds);
+}
+
+std::unique_ptr<PushButton> GtkToolkit::CreatePushButton(Container& parent, const Rect& bounds) {
+    return std::make_unique<GtkPushButtonControl>(parent, bounds);
+}
+
+std::unique_ptr<ImageView> GtkToolkit::CreateImageView(Container& parent, const Rect& bounds) {
+    return std::make_unique<GtkImageView>(parent, bounds);
+}
+
+std::unique_ptr<GraphicSurface> GtkToolkit::CreateGraphicSurface(Container& parent,
+                                                                 const Rect& bounds) {
+    return std::make_unique<GtkGraphicSurface>(parent, bounds);
+}
+
+Bitmap GtkToolkit::LoadBitmap(const std::string& name) {
+    // The pictures are compiled into the program as resources.
+    const std::string path = "/org/tessarin/assets/" + name;
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_resource(path.c_str(), nullptr);
+    if (!pixbuf) {
+        g_warning("missing picture %s", path.c_str());
+        return {};
+    }
+    return Bitmap(std::make_shared<PixbufBitmap>(GRef<GdkPixbuf>::Adopt(pixbuf)));
+}
+
+}  // namespace platform::gtk

@@ -1,0 +1,86 @@
+#include "platform/headless/headless_platform.h"
+
+namespace platform::headless {
+
+Bitmap MakeBitmap(int width, int height, std::string name) {
+    return Bitmap(std::make_shared<HeadlessBitmap>(width, height, std::move(name)));
+}
+
+std::string BitmapName(const Bitmap& bitmap) {
+    const auto* data = dynamic_cast<const HeadlessBitmap*>(bitmap.Data());
+    return data ? data->Name() : std::string{};
+}
+
+bool ControlTree::IsChild(WindowHandle parent, WindowHandle child) const {
+    if (!parent || !child) return false;
+    for (auto it = parents_.find(child); it != parents_.end(); it = parents_.find(it->second)) {
+        if (it->second == parent) return true;
+    }
+    return false;
+}
+
+HeadlessForm::HeadlessForm(ControlTree& tree, HeadlessApplication& application,
+                           const Rect& bounds)
+    : HeadlessControl(tree, nullptr, bounds), application_(application) {
+    SetVisible(false);
+}
+
+void HeadlessForm::Close() {
+    if (OnCloseQuery && !OnCloseQuery()) return;
+    SetVisible(false);
+    closed_ = true;
+    if (application_.MainForm() == this) application_.Terminate();
+}
+
+void HeadlessApplication::SetMainForm(Form& form) {
+    if (!mainForm_) mainForm_ = &form;
+}
+
+void HeadlessApplication::Run() {
+    ran_ = true;
+    if (mainForm_) mainForm_->Show();
+    if (onRun) onRun();
+}
+
+bool HeadlessApplication::Dispatch(const Msg& msg) {
+    bool handled = false;
+    if (filter_) filter_(msg, handled);
+    return handled;
+}
+
+std::unique_ptr<Form> HeadlessToolkit::CreateForm(const Rect& bounds) {
+    auto form = std::make_unique<HeadlessForm>(application_.tree, application_, bounds);
+    forms.push_back(form.get());
+    return form;
+}
+
+std::unique_ptr<Panel> HeadlessToolkit::CreatePanel(Container& parent, const Rect& bounds) {
+    return std::make_unique<HeadlessPanel>(application_.tree, parent.Handle(), bounds);
+}
+
+std::unique_ptr<Label> HeadlessToolkit::CreateLabel(Container& parent, const Rect& bounds) {
+    return std::make_unique<HeadlessLabel>(application_.tree, parent.Handle(), bounds);
+}
+
+std::unique_ptr<Edit> HeadlessToolkit::CreateEdit(Container& parent, const Rect& bounds) {
+    return std::make_unique<HeadlessEdit>(application_.tree, parent.Handle(), bounds);
+}
+
+std::unique_ptr<PushButton> HeadlessToolkit::CreatePushButton(Container& parent,
+                                                              const Rect& bounds) {
+    return std::make_unique<HeadlessPushButton>(application_.tree, parent.Handle(), bounds);
+}
+
+std::unique_ptr<ImageView> HeadlessToolkit::CreateImageView(Container& parent,
+                                                            const Rect& bounds) {
+    return std::make_unique<HeadlessImageView>(application_.tree, parent.Handle(), bounds);
+}
+
+std::unique_ptr<GraphicSurface> HeadlessToolkit::CreateGraphicSurface(Container& parent,
+                                                                      const Rect& bounds) {
+    return std::make_unique<HeadlessGraphicSurface>(application_.tree, parent.Handle(), bounds);
+}
+
+Bitmap HeadlessToolkit::LoadBitmap(const std::string& name) { return MakeBitmap(0, 0, name); }
+
+}  // namespace platform::headless

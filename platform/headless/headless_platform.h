@@ -1,0 +1,215 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/controls.h"
+#include "platform/toolkit.h"
+
+// An in-memory platform for unit tests: controls keep their state, nothing is drawn, and the
+// test plays the part of the user and the window system.
+namespace platform::headless {
+
+class HeadlessBitmap : public BitmapData {
+public:
+    HeadlessBitmap(int width, int height, std::string name)
+        : width_(width), height_(height), name_(std::move(name)) {}
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    const std::string& Name() const { return name_; }
+
+private:
+    int width_;
+    int height_;
+    std::string name_;
+};
+
+Bitmap MakeBitmap(int width, int height, std::string name = {});
+// The name a headless picture was made or loaded with; empty for the empty picture.
+std::string BitmapName(const Bitmap& bitmap);
+
+// Who holds whom: answers IsChild for the application.
+class ControlTree {
+public:
+    void Add(WindowHandle child, WindowHandle parent) { parents_[child] = parent; }
+    bool IsChild(WindowHandle parent, WindowHandle child) const;
+
+private:
+    std::map<WindowHandle, WindowHandle> parents_;
+};
+
+template <typename Base>
+class HeadlessControl : public Base {
+public:
+    HeadlessControl(ControlTree& tree, WindowHandle parent, const Rect& bounds) : bounds_(bounds) {
+        tree.Add(this, parent);
+    }
+    void SetBounds(const Rect& bounds) override { bounds_ = bounds; }
+    Rect Bounds() const override { return bounds_; }
+    void SetVisible(bool visible) override { visible_ = visible; }
+    bool Visible() const override { return visible_; }
+    WindowHandle Handle() const override { return this; }
+
+private:
+    Rect bounds_;
+    bool visible_ = true;
+};
+
+class HeadlessApplication;
+
+class HeadlessForm : public HeadlessControl<Form> {
+public:
+    HeadlessForm(ControlTree& tree, HeadlessApplication& application, const Rect& bounds);
+    void SetCaption(const std::string& caption) override { caption_ = caption; }
+    std::string Caption() const override { return caption_; }
+    void SetColor(Color color) override { color_ = color; }
+    void SetTransparentColor(Color key) override { transparentColor_ = key; }
+    void SetIcon(const Bitmap& icon) override { icon_ = icon; }
+    void Close() override;
+
+    Color color() const { return color_; }
+    std::optional<Color> transparentColor() const { return transparentColor_; }
+    bool closed() const { return closed_; }
+
+private:
+    HeadlessApplication& application_;
+    std::string caption_;
+    Color color_{};
+    std::optional<Color> transparentColor_;
+    Bitmap icon_;
+    bool closed_ = false;
+};
+
+class HeadlessPanel : public HeadlessControl<Panel> {
+public:
+    using HeadlessControl::HeadlessControl;
+    void SetColor(Color color) override { color_ = color; }
+    Color color() const { return color_; }
+
+private:
+    Color color_{};
+};
+
+class HeadlessLabel : public HeadlessControl<Label> {
+public:
+    using HeadlessControl::HeadlessControl;
+    void SetCaption(const std::string& caption) override { caption_ = caption; }
+    std::string Caption() const override { return caption_; }
+    void SetFontColor(Color color) override { fontColor_ = color; }
+
+private:
+    std::string caption_;
+    Color fontColor_{};
+};
+
+class HeadlessEdit : public HeadlessControl<Edit> {
+public:
+    using HeadlessControl::HeadlessControl;
+    void SetText(const std::string& text) override { text_ = text; }
+    std::string Text() const override { return text_; }
+
+private:
+    std::string text_;
+};
+
+class HeadlessPushButton : public HeadlessControl<PushButton> {
+public:
+    using HeadlessControl::HeadlessControl;
+    void SetCaption(const std::string& caption) override { caption_ = caption; }
+    const std::string& caption() const { return caption_; }
+    void Click() {
+        if (OnClick) OnClick();
+    }
+
+private:
+    std::string caption_;
+};
+
+class HeadlessImageView : public HeadlessControl<ImageView> {
+public:
+    using HeadlessControl::HeadlessControl;
+    void SetPicture(const Bitmap& picture) override { picture_ = picture; }
+    void SetStretch(bool stretch) override { stretch_ = stretch; }
+    const Bitmap& picture() const { return picture_; }
+
+private:
+    Bitmap picture_;
+    bool stretch_ = false;
+};
+
+// Records what is drawn; a repaint is carried out at once.
+class HeadlessGraphicSurface : public HeadlessControl<GraphicSurface> {
+public:
+    using HeadlessControl::HeadlessControl;
+    void Draw(const Bitmap& bitmap) override { drawn.push_back(bitmap); }
+    void Invalidate() override {
+        if (OnPaint) OnPaint();
+    }
+    // What shows now: whatever was drawn last.
+    Bitmap Showing() const { return drawn.empty() ? Bitmap{} : drawn.back(); }
+
+    std::vector<Bitmap> drawn;
+};
+
+class HeadlessApplication : public Application {
+public:
+    void SetMainForm(Form& form) override;
+    Form* MainForm() const override { return mainForm_; }
+    void SetMessageFilter(MessageFilter filter) override { filter_ = std::move(filter); }
+    void Run() override;
+    void Terminate() override { terminated_ = true; }
+    bool Terminated() const override { return terminated_; }
+    void ShowException(const std::string& message) override { exceptions.push_back(message); }
+    bool IsKeyDown(std::uintptr_t virtualKey) const override { return keysDown.contains(virtualKey); }
+    bool IsChild(WindowHandle parent, WindowHandle child) const override {
+        return tree.IsChild(parent, child);
+    }
+    Rect WorkArea() const override { return workArea; }
+    std::uint32_t TickCount() const override { return tickCount; }
+
+    // Offers a message to the installed filter, as the loop would; true when it was dropped.
+    bool Dispatch(const Msg& msg);
+    bool HasMessageFilter() const { return static_cast<bool>(filter_); }
+    bool ran() const { return ran_; }
+
+    ControlTree tree;
+    std::set<std::uintptr_t> keysDown;
+    Rect workArea{0, 0, 1920, 1040};
+    std::uint32_t tickCount = 1000;
+    std::vector<std::string> exceptions;
+    // Called in Run, so a test can act while "the loop runs".
+    std::function<void()> onRun;
+
+private:
+    Form* mainForm_ = nullptr;
+    MessageFilter filter_;
+    bool terminated_ = false;
+    bool ran_ = false;
+};
+
+class HeadlessToolkit : public Toolkit {
+public:
+    explicit HeadlessToolkit(HeadlessApplication& application) : application_(application) {}
+
+    std::unique_ptr<Form> CreateForm(const Rect& bounds) override;
+    std::unique_ptr<Panel> CreatePanel(Container& parent, const Rect& bounds) override;
+    std::unique_ptr<Label> CreateLabel(Container& parent, const Rect& bounds) override;
+    std::unique_ptr<Edit> CreateEdit(Container& parent, const Rect& bounds) override;
+    std::unique_ptr<PushButton> CreatePushButton(Container& parent, const Rect& bounds) override;
+    std::unique_ptr<ImageView> CreateImageView(Container& parent, const Rect& bounds) override;
+    std::unique_ptr<GraphicSurface> CreateGraphicSurface(Container& parent,
+                                                         const Rect& bounds) override;
+    Bitmap LoadBitmap(const std::string& name) override;
+
+    // Forms in the order they were made.
+    std::vector<HeadlessForm*> forms;
+
+private:
+    HeadlessApplication& application_;
+};
+
+}  // namespace platform::headless
