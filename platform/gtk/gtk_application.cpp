@@ -46,7 +46,12 @@ bool RequestsContextMenu(const GdkEventKey* event) {
 
 }  // namespace
 
-bool GtkPlatformApplication::OpenDisplay() { return gtk_init_check(nullptr, nullptr); }
+bool GtkPlatformApplication::OpenDisplay() {
+    // The launcher places itself and cuts its outline, which only X11 lets a window do; on a
+    // Wayland desktop that means its X server.
+    gdk_set_allowed_backends("x11");
+    return gtk_init_check(nullptr, nullptr);
+}
 
 GtkPlatformApplication::GtkPlatformApplication() {
     gdk_event_handler_set(event_handler_cb, this, nullptr);

@@ -1,6 +1,9 @@
 #include "platform/gtk/gtk_form.h"
 
 #include <cmath>
+#include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "platform/gtk/gtk_application.h"
 #include "platform/gtk/gtk_controls.h"
@@ -40,12 +43,45 @@ const char* CursorNameFor(std::optional<HitCode> code) {
     return nullptr;
 }
 
-// The area of a picture that is at least half opaque.
+// The area of a picture that is at least half opaque. Rows with the same runs are merged into
+// one band, so the region is built from a few hundred rectangles in one go.
 cairo_region_t* OpaqueRegion(GdkPixbuf* pixbuf) {
-    cairo_surface_t* surface = gdk_cairo_surface_create_from_pixbuf(pixbuf, 1, nullptr);
-    cairo_region_t* region = gdk_cairo_region_create_from_surface(surface);
-    cairo_surface_destroy(surface);
-    return region;
+    const int width = gdk_pixbuf_get_width(pixbuf);
+    const int height = gdk_pixbuf_get_height(pixbuf);
+    if (!gdk_pixbuf_get_has_alpha(pixbuf)) {
+        const cairo_rectangle_int_t all{0, 0, width, height};
+        return cairo_region_create_rectangle(&all);
+    }
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
+
+    std::vector<cairo_rectangle_int_t> rectangles;
+    std::vector<std::pair<int, int>> band;  // runs of the band being grown: [start, end)
+    std::vector<std::pair<int, int>> runs;
+    int bandTop = 0;
+    auto closeBand = [&](int bottom) {
+        for (const auto& [start, end] : band) {
+            rectangles.push_back({start, bandTop, end - start, bottom - bandTop});
+        }
+    };
+    for (int y = 0; y < height; ++y) {
+        runs.clear();
+        const guchar* alpha = pixels + static_cast<std::ptrdiff_t>(y) * stride + channels - 1;
+        for (int x = 0; x < width;) {
+            while (x < width && alpha[x * channels] < 128) ++x;
+            const int start = x;
+            while (x < width && alpha[x * channels] >= 128) ++x;
+            if (x > start) runs.emplace_back(start, x);
+        }
+        if (runs != band) {
+            closeBand(y);
+            band.swap(runs);
+            bandTop = y;
+        }
+    }
+    closeBand(height);
+    return cairo_region_create_rectangles(rectangles.data(), static_cast<int>(rectangles.size()));
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing the program needs on Debian 12 (as root).
+set -euo pipefail
+
+packages=(
+    # building
+    build-essential cmake ninja-build pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libgtest-dev
+    # running: the engine (its sandbox comes with it), fonts, a local web server for the demo site
+    libwebkit2gtk-4.1-0 fonts-dejavu-core python3
+    # testing: a virtual display, real X input, window and pixel reads
+    xvfb xauth xdotool x11-utils x11-xserver-utils python3-pil
+)
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "install-deps: run this as root (it installs Debian packages with apt-get)." >&2
+    exit 1
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"
