@@ -33,7 +33,10 @@ TForm1::TForm1(platform::Services services, std::int32_t buildChannelId) : servi
     // The browser overhangs its black frame, which clips the overhang away.
     Panel1 = toolkit.CreatePanel(*form_, {370, 195, 675, 360});
     Panel1->SetColor(platform::colors::Black);
-    WebBrowser1 = services_.browsers.CreateWebBrowser(*Panel1, {-2, -2, 681, 366});
+    // A login page is text and forms: it needs no graphics stack, and the launcher shows sooner
+    // and lighter without one.
+    WebBrowser1 = services_.browsers.CreateWebBrowser(*Panel1, {-2, -2, 681, 366},
+                                                      {.acceleratedCompositing = false});
     WebBrowser1->OnNavigateComplete2 = [this](const std::string& url) {
         WebBrowser1NavigateComplete2(url);
     };

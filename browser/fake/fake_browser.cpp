@@ -30,8 +30,10 @@ void FakeWebBrowser::RaiseTitleChange(const std::string& text) {
 }
 
 std::unique_ptr<WebBrowser> FakeBrowserFactory::CreateWebBrowser(platform::Container& parent,
-                                                                 const platform::Rect& bounds) {
+                                                                 const platform::Rect& bounds,
+                                                                 const BrowserOptions& options) {
     auto browser = std::make_unique<FakeWebBrowser>(tree_, parent.Handle(), bounds);
+    browser->options = options;
     browsers.push_back(browser.get());
     return browser;
 }

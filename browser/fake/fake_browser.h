@@ -41,6 +41,7 @@ public:
     int readyState = 0;
     bool hasDocument = false;
     std::string location;
+    BrowserOptions options;
 
 private:
     char page_ = 0;
@@ -50,7 +51,8 @@ class FakeBrowserFactory : public BrowserFactory {
 public:
     explicit FakeBrowserFactory(platform::headless::ControlTree& tree) : tree_(tree) {}
     std::unique_ptr<WebBrowser> CreateWebBrowser(platform::Container& parent,
-                                                 const platform::Rect& bounds) override;
+                                                 const platform::Rect& bounds,
+                                                 const BrowserOptions& options) override;
     // Browsers in the order they were made.
     std::vector<FakeWebBrowser*> browsers;
 

@@ -38,11 +38,15 @@ WebKitEngine::WebKitEngine(const std::string& programName) {
 
 WebKitWebBrowser::WebKitWebBrowser(platform::gtk::GtkPlatformApplication& application,
                                    WebKitEngine& engine, platform::Container& parent,
-                                   const platform::Rect& bounds)
+                                   const platform::Rect& bounds, const BrowserOptions& options)
     : GtkControl(gtk_event_box_new(), parent, bounds),
       application_(application),
       view_(WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(engine.Context()))) {
     webkit_web_view_set_background_color(view_, &InitialBackground);
+    if (!options.acceleratedCompositing) {
+        webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view_),
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
     // The view draws relative to the window it lives in, so it gets a window of its own.
     gtk_container_add(GTK_CONTAINER(Widget()), GTK_WIDGET(view_));
     gtk_widget_show(GTK_WIDGET(view_));
@@ -136,10 +140,11 @@ gboolean WebKitWebBrowser::context_menu_cb(WebKitWebView* view, WebKitContextMen
 }
 
 std::unique_ptr<WebBrowser> WebKitBrowserFactory::CreateWebBrowser(platform::Container& parent,
-                                                                   const platform::Rect& bounds) {
+                                                                   const platform::Rect& bounds,
+                                                                   const BrowserOptions& options) {
     // The engine starts with the first browser, so nothing of it is paid for before then.
     if (!engine_) engine_ = std::make_unique<WebKitEngine>(programName_);
-    return std::make_unique<WebKitWebBrowser>(application_, *engine_, parent, bounds);
+    return std::make_unique<WebKitWebBrowser>(application_, *engine_, parent, bounds, options);
 }
 
 }  // namespace browser::webkit

@@ -25,7 +25,8 @@ private:
 class WebKitWebBrowser : public platform::gtk::GtkControl<WebBrowser> {
 public:
     WebKitWebBrowser(platform::gtk::GtkPlatformApplication& application, WebKitEngine& engine,
-                     platform::Container& parent, const platform::Rect& bounds);
+                     platform::Container& parent, const platform::Rect& bounds,
+                     const BrowserOptions& options);
     ~WebKitWebBrowser() override;
 
     void Navigate(const std::string& url) override;
@@ -61,7 +62,8 @@ public:
                          std::string programName)
         : application_(application), programName_(std::move(programName)) {}
     std::unique_ptr<WebBrowser> CreateWebBrowser(platform::Container& parent,
-                                                 const platform::Rect& bounds) override;
+                                                 const platform::Rect& bounds,
+                                                 const BrowserOptions& options) override;
 
 private:
     platform::gtk::GtkPlatformApplication& application_;

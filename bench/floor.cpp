@@ -1,0 +1,26 @@
+// The benchmark's floor: the least a program on the same engine can do to show a page in a
+// window of the launcher's size and place. Anything the real program costs beyond this is its own.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+int main(int argc, char** argv) {
+    gtk_init(&argc, &argv);
+    if (argc < 2) {
+        g_printerr("usage: %s URL\n", argv[0]);
+        return 2;
+    }
+
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
+    gtk_window_set_default_size(GTK_WINDOW(window), 1134, 691);
+    gtk_window_move(GTK_WINDOW(window), 360, 125);
+    g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+
+    GtkWidget* view = webkit_web_view_new();
+    gtk_container_add(GTK_CONTAINER(window), view);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
+
+    gtk_widget_show_all(window);
+    gtk_main();
+    return 0;
+}
