@@ -22,6 +22,14 @@ std::string SetPageProperty(std::string_view objectExpression, std::string_view 
     return script;
 }
 
+std::string WhenBodyReady(std::string_view script) {
+    std::string out = "(function () { function run() { ";
+    out += script;
+    out += " } if (document.body) run(); "
+           "else document.addEventListener('DOMContentLoaded', run, { once: true }); })();";
+    return out;
+}
+
 std::string ScriptStringLiteral(std::string_view text) {
     std::string out = "'";
     for (char c : text) {

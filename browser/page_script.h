@@ -17,6 +17,10 @@ std::string GetPageRoot();
 std::string SetPageProperty(std::string_view objectExpression, std::string_view name,
                             std::string_view text);
 
+// Runs `script` once the document has a body: at once when it has one, otherwise when its
+// parsing is done. A page that has only just been committed may have none yet.
+std::string WhenBodyReady(std::string_view script);
+
 // `text` as a single-quoted script string literal that stays inert whatever it holds.
 std::string ScriptStringLiteral(std::string_view text);
 

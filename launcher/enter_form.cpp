@@ -11,8 +11,16 @@
 using platform::Rect;
 
 namespace {
+
 constexpr const char* AboutBlank = "about:blank";
+
+// Turns the page's scroll bars off on its style root; a page without one keeps them.
+std::string HideScrollBarsScript() {
+    return "(function () { var root = " + browser::GetPageRoot() + "; if (!root) return; " +
+           browser::SetPageProperty("root.style", "overflow", "hidden") + " })();";
 }
+
+}  // namespace
 
 TForm1::TForm1(platform::Services services, std::int32_t buildChannelId) : services_(services) {
     auto& toolkit = services_.toolkit;
@@ -131,9 +139,10 @@ void TForm1::Button1Click() { WebBrowser1->Navigate(Edit1->Text()); }
 
 void TForm1::WebBrowser1NavigateComplete2(const std::string& url) {
     if (LoadingPending && url == AboutBlank) {
-        RunScript(launcher_scripts::Placeholder);
-        RunScript(launcher_scripts::Background);
-        RunScript(launcher_scripts::NoScroll);
+        // The blank page has only just been committed: its body may not exist yet.
+        RunScript(browser::WhenBodyReady(launcher_scripts::Placeholder));
+        RunScript(browser::WhenBodyReady(launcher_scripts::Background));
+        RunScript(browser::WhenBodyReady(launcher_scripts::NoScroll));
         LoadingPending = false;
         return;
     }
@@ -145,14 +154,16 @@ void TForm1::WebBrowser1DocumentComplete() {
     if (WebBrowser1->Busy()) return;
     RunScript(launcher_scripts::Background);
     WebBrowser1->SetLeft(-3);
+    // A title that came with the page arrived while it was still loading, when the title rule
+    // could not act: a complete page with a title loses its scroll bars here.
+    RunScript("if (document.title) " + HideScrollBarsScript());
 }
 
 void TForm1::WebBrowser1TitleChange(const std::string& text) {
     if (text.empty()) return;
     // Only a complete page loses its scroll bars; a page without a root keeps them.
     if (WebBrowser1->ReadyState() != browser::WebBrowser::ReadyStateComplete) return;
-    RunScript("(function () { var root = " + browser::GetPageRoot() + "; if (!root) return; " +
-              browser::SetPageProperty("root.style", "overflow", "hidden") + " })();");
+    RunScript(HideScrollBarsScript());
 }
 
 void TForm1::CreateShortcuts() {

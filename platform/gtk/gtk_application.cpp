@@ -153,6 +153,7 @@ bool GtkPlatformApplication::FilterEvent(GdkEvent* event) {
     }
     case GDK_BUTTON_PRESS:
     case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS:  // the third press of a quick triple click is a press like any other
     case GDK_BUTTON_RELEASE: {
         auto* button = &event->button;
         const auto x = static_cast<std::int16_t>(button->x_root);

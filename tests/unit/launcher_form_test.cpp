@@ -2,6 +2,7 @@
 
 #include "channel/channel_table.h"
 #include "headless_fixture.h"
+#include "browser/page_script.h"
 #include "launcher/enter_form.h"
 #include "launcher/launcher_scripts.h"
 #include "launcher/program_state.h"
@@ -45,6 +46,8 @@ TEST_F(LauncherTest, WindowAsDesigned) {
     EXPECT_EQ(Window().color(), platform::colors::Blue);
     EXPECT_EQ(form->Panel1->Bounds(), (platform::Rect{370, 195, 675, 360}));
     EXPECT_EQ(browser->Bounds(), (platform::Rect{-2, -2, 681, 366}));
+    // A login page does without the graphics stack, which would only slow the launcher down.
+    EXPECT_FALSE(browser->options.acceleratedCompositing);
     EXPECT_EQ(form->Panel_CloseBtn->Bounds(), (platform::Rect{1050, 60, 36, 36}));
     EXPECT_EQ(form->Panel3->Bounds(), (platform::Rect{888, 120, 130, 60}));
 }
@@ -150,9 +153,11 @@ TEST_F(LauncherTest, MessageFilter) {
 TEST_F(LauncherTest, FirstBlankPageGetsThePlaceholderOnlyOnce) {
     Create(67);
     browser->RaiseNavigateComplete("about:blank");
-    const std::vector<std::string> styling = {launcher_scripts::Placeholder,
-                                              launcher_scripts::Background,
-                                              launcher_scripts::NoScroll};
+    // A page that has only just been committed may not have a body yet: each waits for it.
+    const std::vector<std::string> styling = {
+        browser::WhenBodyReady(launcher_scripts::Placeholder),
+        browser::WhenBodyReady(launcher_scripts::Background),
+        browser::WhenBodyReady(launcher_scripts::NoScroll)};
     EXPECT_EQ(browser->scripts, styling);
     EXPECT_FALSE(LoadingPending);
     EXPECT_NE(std::string(launcher_scripts::Placeholder).find("loading\u2026\u2026"),
@@ -181,10 +186,14 @@ TEST_F(LauncherTest, EveryCompletedDocumentGetsTheBackgroundAndTheShift) {
     Create(67);
     browser->RaiseNavigateComplete("http://127.0.0.1:8674/login.html");
     browser->RaiseDocumentComplete();
-    EXPECT_EQ(browser->scripts, std::vector<std::string>{launcher_scripts::Background});
+    ASSERT_EQ(browser->scripts.size(), 2u);
+    EXPECT_EQ(browser->scripts[0], launcher_scripts::Background);
+    // A title that arrived while the page loaded is acted on now that it is complete.
+    EXPECT_EQ(browser->scripts[1].rfind("if (document.title) ", 0), 0u);
+    EXPECT_NE(browser->scripts[1].find("'overflow'] = 'hidden'"), std::string::npos);
     EXPECT_EQ(browser->Bounds(), (platform::Rect{-3, -2, 681, 366}));
     browser->RaiseDocumentComplete();
-    EXPECT_EQ(browser->scripts.size(), 2u);
+    EXPECT_EQ(browser->scripts.size(), 4u);
     EXPECT_EQ(browser->Bounds(), (platform::Rect{-3, -2, 681, 366}));
 }
 
