@@ -25,8 +25,9 @@ std::string SetPageProperty(std::string_view objectExpression, std::string_view 
 std::string WhenBodyReady(std::string_view script) {
     std::string out = "(function () { function run() { ";
     out += script;
-    out += " } if (document.body) run(); "
-           "else document.addEventListener('DOMContentLoaded', run, { once: true }); })();";
+    out +=
+        " } if (document.body) run(); "
+        "else document.addEventListener('DOMContentLoaded', run, { once: true }); })();";
     return out;
 }
 
@@ -35,19 +36,29 @@ std::string ScriptStringLiteral(std::string_view text) {
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-        case '\'': out += "\\'"; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '<': out += "\\x3c"; break;  // keeps "</script>" inert if the text lands in markup
-        default:
-            if (byte < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-                out += escaped;
-            } else {
-                out += c;
-            }
+            case '\'':
+                out += "\\'";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '<':
+                out += "\\x3c";
+                break;  // keeps "</script>" inert if the text lands in markup
+            default:
+                if (byte < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+                    out += escaped;
+                } else {
+                    out += c;
+                }
         }
     }
     out += "'";

@@ -17,7 +17,7 @@ struct BeforeNavigateArgs {
 // The embedded web browser control: one page, its navigation events and a few operations.
 // Addresses and texts are UTF-8.
 class WebBrowser : public platform::Control {
-public:
+  public:
     static constexpr int ReadyStateComplete = 4;
 
     virtual void Navigate(const std::string& url) = 0;
@@ -52,7 +52,7 @@ struct BrowserOptions {
 };
 
 class BrowserFactory {
-public:
+  public:
     virtual ~BrowserFactory() = default;
     virtual std::unique_ptr<WebBrowser> CreateWebBrowser(platform::Container& parent,
                                                          const platform::Rect& bounds,

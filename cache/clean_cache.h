@@ -8,7 +8,7 @@
 // The clear-cache dialog, made hidden at start; nothing shows it.
 // FIXME: only the hidden window so far; its controls come with the cache work.
 class TForm3 {
-public:
+  public:
     explicit TForm3(platform::Services services);
     TForm3(const TForm3&) = delete;
     TForm3& operator=(const TForm3&) = delete;
@@ -17,6 +17,6 @@ public:
 
     platform::Form& Form() { return *form_; }
 
-private:
+  private:
     std::unique_ptr<platform::Form> form_;
 };

@@ -31,15 +31,25 @@ void TGraphicControl1::SetOnClick(std::function<void(TGraphicControl1&)> handler
     onClick_ = std::move(handler);
 }
 
-void TGraphicControl1::Paint() { drawBmp(skinNormal_); }
+void TGraphicControl1::Paint() {
+    drawBmp(skinNormal_);
+}
 
-void TGraphicControl1::drawBmp(const Bitmap& bitmap) { surface_->Draw(bitmap); }
+void TGraphicControl1::drawBmp(const Bitmap& bitmap) {
+    surface_->Draw(bitmap);
+}
 
-void TGraphicControl1::GlyphChanged() { surface_->Invalidate(); }
+void TGraphicControl1::GlyphChanged() {
+    surface_->Invalidate();
+}
 
-void TGraphicControl1::Button1MouseEnter() { drawBmp(skinOver_); }
+void TGraphicControl1::Button1MouseEnter() {
+    drawBmp(skinOver_);
+}
 
-void TGraphicControl1::Button1MouseLeave() { drawBmp(skinNormal_); }
+void TGraphicControl1::Button1MouseLeave() {
+    drawBmp(skinNormal_);
+}
 
 void TGraphicControl1::Button1MouseDown(MouseButton button, Point) {
     if (button == MouseButton::Left) drawBmp(skinDown_);
@@ -48,7 +58,7 @@ void TGraphicControl1::Button1MouseDown(MouseButton button, Point) {
 void TGraphicControl1::Button1MouseUp(MouseButton button, Point at) {
     drawBmp(skinOver_);
     // The normal look's size bounds the click, edges included; the control's own size does not.
-    const bool inside = 0 <= at.x && at.x <= skinNormal_.Width() && 0 <= at.y &&
-                        at.y <= skinNormal_.Height();
+    const bool inside =
+        0 <= at.x && at.x <= skinNormal_.Width() && 0 <= at.y && at.y <= skinNormal_.Height();
     if (button == MouseButton::Left && onClick_ && inside) onClick_(*this);
 }

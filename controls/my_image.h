@@ -9,7 +9,7 @@
 // The three-state image button behind every skinned button: normal, hover and pressed looks,
 // and a click of its own.
 class TGraphicControl1 {
-public:
+  public:
     explicit TGraphicControl1(std::unique_ptr<platform::GraphicSurface> surface);
     TGraphicControl1(const TGraphicControl1&) = delete;
     TGraphicControl1& operator=(const TGraphicControl1&) = delete;
@@ -29,7 +29,7 @@ public:
     // Repaint by the platform.
     void Paint();
 
-private:
+  private:
     void drawBmp(const platform::Bitmap& bitmap);
     void GlyphChanged();
     void Button1MouseEnter();

@@ -16,12 +16,14 @@ std::optional<HitCode> LauncherHitTest(platform::Point p, platform::Rect f) {
 
 bool IsRightButtonOrContextMenu(std::uint32_t message) {
     switch (message) {
-    case platform::msg::RButtonDown:
-    case platform::msg::RButtonDblClk:
-    case platform::msg::NcRButtonDown:
-    case platform::msg::NcRButtonDblClk:
-    case platform::msg::ContextMenu: return true;
-    default: return false;
+        case platform::msg::RButtonDown:
+        case platform::msg::RButtonDblClk:
+        case platform::msg::NcRButtonDown:
+        case platform::msg::NcRButtonDblClk:
+        case platform::msg::ContextMenu:
+            return true;
+        default:
+            return false;
     }
 }
 

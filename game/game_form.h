@@ -9,7 +9,7 @@
 // starts.
 // FIXME: only the hidden window so far; its frame and page come with the game window work.
 class TForm2 {
-public:
+  public:
     explicit TForm2(platform::Services services);
     TForm2(const TForm2&) = delete;
     TForm2& operator=(const TForm2&) = delete;
@@ -18,6 +18,6 @@ public:
 
     platform::Form& Form() { return *form_; }
 
-private:
+  private:
     std::unique_ptr<platform::Form> form_;
 };

@@ -83,8 +83,7 @@ std::unique_ptr<TGraphicControl1> TForm1::MakeSkinButton(platform::Container& pa
                                                          const Rect& bounds,
                                                          const std::string& skinPrefix) {
     auto& toolkit = services_.toolkit;
-    auto button =
-        std::make_unique<TGraphicControl1>(toolkit.CreateGraphicSurface(parent, bounds));
+    auto button = std::make_unique<TGraphicControl1>(toolkit.CreateGraphicSurface(parent, bounds));
     const auto normal = toolkit.LoadBitmap(skinPrefix + "-normal.png");
     const auto over = toolkit.LoadBitmap(skinPrefix + "-over.png");
     const auto down = toolkit.LoadBitmap(skinPrefix + "-down.png");
@@ -135,7 +134,9 @@ void TForm1::GraphicControl11Click() {
     form_->Close();
 }
 
-void TForm1::Button1Click() { WebBrowser1->Navigate(Edit1->Text()); }
+void TForm1::Button1Click() {
+    WebBrowser1->Navigate(Edit1->Text());
+}
 
 void TForm1::WebBrowser1NavigateComplete2(const std::string& url) {
     if (LoadingPending && url == AboutBlank) {

@@ -12,7 +12,7 @@
 // The launcher: a borderless window cut to its art, with the channel's login page in a browser,
 // four link buttons and a close button. It is the application's main form.
 class TForm1 {
-public:
+  public:
     static constexpr platform::Rect DesignBounds{360, 125, 1134, 691};
     static constexpr const char* DesignCaption = "Tessarin";
 
@@ -58,7 +58,7 @@ public:
     std::unique_ptr<platform::Edit> Edit1;
     std::unique_ptr<platform::PushButton> Button1;
 
-private:
+  private:
     std::unique_ptr<TGraphicControl1> MakeSkinButton(platform::Container& parent,
                                                      const platform::Rect& bounds,
                                                      const std::string& skinPrefix);

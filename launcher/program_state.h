@@ -3,9 +3,9 @@
 #include <cstdint>
 
 // Program-wide state of the launcher, set when the launcher is constructed.
-inline std::int32_t ChannelId = 0;     // the build's channel number; never changes afterwards
-inline bool GameLaunched = false;      // becomes true once the game has taken over
-inline bool LoadingPending = true;     // until the loading placeholder has been written
+inline std::int32_t ChannelId = 0;  // the build's channel number; never changes afterwards
+inline bool GameLaunched = false;   // becomes true once the game has taken over
+inline bool LoadingPending = true;  // until the loading placeholder has been written
 
 class TForm1;
 class TForm2;

@@ -15,7 +15,7 @@ class Form;
 using MessageFilter = std::function<void(const Msg& msg, bool& handled)>;
 
 class Application {
-public:
+  public:
     virtual ~Application() = default;
 
     // The first form made becomes the main form: it owns the taskbar entry, the loop shows

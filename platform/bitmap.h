@@ -6,7 +6,7 @@ namespace platform {
 
 // Pixels owned by a backend (a decoded picture). Immutable once made.
 class BitmapData {
-public:
+  public:
     virtual ~BitmapData() = default;
     virtual int Width() const = 0;
     virtual int Height() const = 0;
@@ -15,7 +15,7 @@ public:
 // A picture handle. Copies share the same immutable pixels, so a copy is as good as a deep
 // copy; the default value is the empty 0 x 0 picture.
 class Bitmap {
-public:
+  public:
     Bitmap() = default;
     explicit Bitmap(std::shared_ptr<const BitmapData> data) : data_(std::move(data)) {}
 
@@ -26,7 +26,7 @@ public:
 
     friend bool operator==(const Bitmap& a, const Bitmap& b) { return a.data_ == b.data_; }
 
-private:
+  private:
     std::shared_ptr<const BitmapData> data_;
 };
 

@@ -12,7 +12,7 @@ namespace platform {
 
 // Something placed in a form: bounds relative to its parent, visibility, an identity.
 class Control {
-public:
+  public:
     virtual ~Control() = default;
 
     virtual void SetBounds(const Rect& bounds) = 0;
@@ -34,32 +34,32 @@ public:
 class Container : public Control {};
 
 class Panel : public Container {
-public:
+  public:
     virtual void SetColor(Color color) = 0;
 };
 
 class Label : public Control {
-public:
+  public:
     virtual void SetCaption(const std::string& caption) = 0;
     virtual std::string Caption() const = 0;
     virtual void SetFontColor(Color color) = 0;
 };
 
 class Edit : public Control {
-public:
+  public:
     virtual void SetText(const std::string& text) = 0;
     virtual std::string Text() const = 0;
 };
 
 class PushButton : public Control {
-public:
+  public:
     virtual void SetCaption(const std::string& caption) = 0;
     std::function<void()> OnClick;
 };
 
 // A picture on its parent's surface, with no input of its own.
 class ImageView : public Control {
-public:
+  public:
     virtual void SetPicture(const Bitmap& picture) = 0;
     virtual void SetStretch(bool stretch) = 0;
 };
@@ -69,7 +69,7 @@ enum class MouseButton { Left, Right, Middle };
 // A drawing surface that reports the pointer: what a skinned button is built on. Drawing
 // shows the bitmap at once, at the top-left corner and at its own size.
 class GraphicSurface : public Control {
-public:
+  public:
     virtual void Draw(const Bitmap& bitmap) = 0;
     // Ask the platform to repaint the surface; OnPaint follows.
     virtual void Invalidate() = 0;
@@ -83,7 +83,7 @@ public:
 
 // A top-level window. Its bounds are in screen coordinates.
 class Form : public Container {
-public:
+  public:
     virtual void SetCaption(const std::string& caption) = 0;
     virtual std::string Caption() const = 0;
     virtual void SetColor(Color color) = 0;

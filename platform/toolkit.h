@@ -11,7 +11,7 @@ namespace platform {
 // Makes forms and controls. A control is placed in its parent at the given bounds and is
 // visible unless hidden; the caller owns what it gets and keeps it for the life of the parent.
 class Toolkit {
-public:
+  public:
     virtual ~Toolkit() = default;
 
     virtual std::unique_ptr<Form> CreateForm(const Rect& bounds) = 0;

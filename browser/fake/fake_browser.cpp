@@ -2,8 +2,8 @@
 
 namespace browser::fake {
 
-FakeWebBrowser::FakeWebBrowser(platform::headless::ControlTree& tree,
-                               platform::WindowHandle parent, const platform::Rect& bounds)
+FakeWebBrowser::FakeWebBrowser(platform::headless::ControlTree& tree, platform::WindowHandle parent,
+                               const platform::Rect& bounds)
     : HeadlessControl(tree, parent, bounds) {
     tree.Add(&page_, this);
 }

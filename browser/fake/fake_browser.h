@@ -11,7 +11,7 @@
 namespace browser::fake {
 
 class FakeWebBrowser : public platform::headless::HeadlessControl<WebBrowser> {
-public:
+  public:
     FakeWebBrowser(platform::headless::ControlTree& tree, platform::WindowHandle parent,
                    const platform::Rect& bounds);
 
@@ -43,12 +43,12 @@ public:
     std::string location;
     BrowserOptions options;
 
-private:
+  private:
     char page_ = 0;
 };
 
 class FakeBrowserFactory : public BrowserFactory {
-public:
+  public:
     explicit FakeBrowserFactory(platform::headless::ControlTree& tree) : tree_(tree) {}
     std::unique_ptr<WebBrowser> CreateWebBrowser(platform::Container& parent,
                                                  const platform::Rect& bounds,
@@ -56,7 +56,7 @@ public:
     // Browsers in the order they were made.
     std::vector<FakeWebBrowser*> browsers;
 
-private:
+  private:
     platform::headless::ControlTree& tree_;
 };
 

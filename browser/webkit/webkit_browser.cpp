@@ -57,15 +57,21 @@ WebKitWebBrowser::WebKitWebBrowser(platform::gtk::GtkPlatformApplication& applic
     g_signal_connect(view_, "context-menu", G_CALLBACK(context_menu_cb), this);
 }
 
-WebKitWebBrowser::~WebKitWebBrowser() { g_signal_handlers_disconnect_by_data(view_, this); }
+WebKitWebBrowser::~WebKitWebBrowser() {
+    g_signal_handlers_disconnect_by_data(view_, this);
+}
 
 void WebKitWebBrowser::Navigate(const std::string& url) {
     webkit_web_view_load_uri(view_, url.c_str());
 }
 
-void WebKitWebBrowser::Stop() { webkit_web_view_stop_loading(view_); }
+void WebKitWebBrowser::Stop() {
+    webkit_web_view_stop_loading(view_);
+}
 
-bool WebKitWebBrowser::Busy() const { return webkit_web_view_is_loading(view_); }
+bool WebKitWebBrowser::Busy() const {
+    return webkit_web_view_is_loading(view_);
+}
 
 std::string WebKitWebBrowser::LocationURL() const {
     const char* uri = webkit_web_view_get_uri(view_);
@@ -78,14 +84,17 @@ void WebKitWebBrowser::ExecScript(const std::string& script) {
                                         nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-void WebKitWebBrowser::Focus() { gtk_widget_grab_focus(GTK_WIDGET(view_)); }
+void WebKitWebBrowser::Focus() {
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
+}
 
 gboolean WebKitWebBrowser::decide_policy_cb(WebKitWebView*, WebKitPolicyDecision* decision,
                                             WebKitPolicyDecisionType type, gpointer self) {
     auto* browser = static_cast<WebKitWebBrowser*>(self);
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE || !browser->OnBeforeNavigate2) return FALSE;
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(navigation);
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     BeforeNavigateArgs args{webkit_uri_request_get_uri(request)};
     browser->OnBeforeNavigate2(args);
@@ -97,21 +106,23 @@ gboolean WebKitWebBrowser::decide_policy_cb(WebKitWebView*, WebKitPolicyDecision
 void WebKitWebBrowser::load_changed_cb(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
     auto* browser = static_cast<WebKitWebBrowser*>(self);
     switch (event) {
-    case WEBKIT_LOAD_STARTED:
-    case WEBKIT_LOAD_REDIRECTED: browser->readyState_ = 1; break;
-    case WEBKIT_LOAD_COMMITTED:
-        browser->committed_ = true;
-        browser->readyState_ = 3;
-        if (browser->OnNavigateComplete2) {
-            const char* uri = webkit_web_view_get_uri(view);
-            browser->OnNavigateComplete2(uri ? uri : "");
-        }
-        break;
-    case WEBKIT_LOAD_FINISHED:
-        browser->readyState_ = ReadyStateComplete;
-        if (browser->OnDocumentComplete) browser->OnDocumentComplete();
-        if (browser->OnDownloadComplete) browser->OnDownloadComplete();
-        break;
+        case WEBKIT_LOAD_STARTED:
+        case WEBKIT_LOAD_REDIRECTED:
+            browser->readyState_ = 1;
+            break;
+        case WEBKIT_LOAD_COMMITTED:
+            browser->committed_ = true;
+            browser->readyState_ = 3;
+            if (browser->OnNavigateComplete2) {
+                const char* uri = webkit_web_view_get_uri(view);
+                browser->OnNavigateComplete2(uri ? uri : "");
+            }
+            break;
+        case WEBKIT_LOAD_FINISHED:
+            browser->readyState_ = ReadyStateComplete;
+            if (browser->OnDocumentComplete) browser->OnDocumentComplete();
+            if (browser->OnDownloadComplete) browser->OnDownloadComplete();
+            break;
     }
 }
 
@@ -130,8 +141,8 @@ void WebKitWebBrowser::title_changed_cb(GObject*, GParamSpec*, gpointer self) {
     browser->OnTitleChange(title ? title : "");
 }
 
-gboolean WebKitWebBrowser::context_menu_cb(WebKitWebView* view, WebKitContextMenu*,
-                                           GdkEvent* event, WebKitHitTestResult*, gpointer self) {
+gboolean WebKitWebBrowser::context_menu_cb(WebKitWebView* view, WebKitContextMenu*, GdkEvent* event,
+                                           WebKitHitTestResult*, gpointer self) {
     // The engine's own menu request is a context-menu message like any other.
     auto* browser = static_cast<WebKitWebBrowser*>(self);
     GdkModifierType state = GdkModifierType(0);

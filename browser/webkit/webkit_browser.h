@@ -12,18 +12,18 @@ namespace browser::webkit {
 // The engine's shared state: one web context for every browser of the program, with the
 // program's persistent cookies and caches.
 class WebKitEngine {
-public:
+  public:
     explicit WebKitEngine(const std::string& programName);
     WebKitWebContext* Context() const { return context_.get(); }
 
-private:
+  private:
     platform::gtk::GRef<WebKitWebContext> context_;
 };
 
 // The browser control: a host widget with the engine's view inside it, so that input aimed at
 // the page lies inside the control.
 class WebKitWebBrowser : public platform::gtk::GtkControl<WebBrowser> {
-public:
+  public:
     WebKitWebBrowser(platform::gtk::GtkPlatformApplication& application, WebKitEngine& engine,
                      platform::Container& parent, const platform::Rect& bounds,
                      const BrowserOptions& options);
@@ -40,7 +40,7 @@ public:
 
     WebKitWebView* View() const { return view_; }
 
-private:
+  private:
     static gboolean decide_policy_cb(WebKitWebView*, WebKitPolicyDecision* decision,
                                      WebKitPolicyDecisionType type, gpointer self);
     static void load_changed_cb(WebKitWebView*, WebKitLoadEvent event, gpointer self);
@@ -57,7 +57,7 @@ private:
 };
 
 class WebKitBrowserFactory : public BrowserFactory {
-public:
+  public:
     WebKitBrowserFactory(platform::gtk::GtkPlatformApplication& application,
                          std::string programName)
         : application_(application), programName_(std::move(programName)) {}
@@ -65,7 +65,7 @@ public:
                                                  const platform::Rect& bounds,
                                                  const BrowserOptions& options) override;
 
-private:
+  private:
     platform::gtk::GtkPlatformApplication& application_;
     std::string programName_;
     std::unique_ptr<WebKitEngine> engine_;

@@ -10,7 +10,7 @@ namespace platform::gtk {
 // Owns one reference to a GObject.
 template <typename T>
 class GRef {
-public:
+  public:
     GRef() = default;
     // Takes over a reference the caller already owns (a "transfer full" result).
     static GRef Adopt(T* object) { return GRef(object); }
@@ -37,7 +37,7 @@ public:
         if (object_) g_object_unref(std::exchange(object_, nullptr));
     }
 
-private:
+  private:
     explicit GRef(T* object) : object_(object) {}
     T* object_ = nullptr;
 };

@@ -31,10 +31,14 @@ std::uint32_t ButtonMessage(const GdkEventButton* event) {
     const bool twice = event->type == GDK_2BUTTON_PRESS;
     const bool release = event->type == GDK_BUTTON_RELEASE;
     switch (event->button) {
-    case GDK_BUTTON_PRIMARY: return release ? LButtonUp : twice ? LButtonDblClk : LButtonDown;
-    case GDK_BUTTON_SECONDARY: return release ? RButtonUp : twice ? RButtonDblClk : RButtonDown;
-    case GDK_BUTTON_MIDDLE: return release ? MButtonUp : twice ? 0 : MButtonDown;
-    default: return 0;
+        case GDK_BUTTON_PRIMARY:
+            return release ? LButtonUp : twice ? LButtonDblClk : LButtonDown;
+        case GDK_BUTTON_SECONDARY:
+            return release ? RButtonUp : twice ? RButtonDblClk : RButtonDown;
+        case GDK_BUTTON_MIDDLE:
+            return release ? MButtonUp : twice ? 0 : MButtonDown;
+        default:
+            return 0;
     }
 }
 
@@ -94,10 +98,14 @@ bool GtkPlatformApplication::IsKeyDown(std::uintptr_t virtualKey) const {
         state = static_cast<GdkModifierType>(gdk_keymap_get_modifier_state(keymap));
     }
     switch (virtualKey) {
-    case 16: return state & GDK_SHIFT_MASK;
-    case 17: return state & GDK_CONTROL_MASK;
-    case 18: return state & GDK_MOD1_MASK;
-    default: return false;
+        case 16:
+            return state & GDK_SHIFT_MASK;
+        case 17:
+            return state & GDK_CONTROL_MASK;
+        case 18:
+            return state & GDK_MOD1_MASK;
+        default:
+            return false;
     }
 }
 
@@ -135,35 +143,38 @@ bool GtkPlatformApplication::FilterMessage(const Msg& msg, GdkModifierType state
 
 bool GtkPlatformApplication::FilterEvent(GdkEvent* event) {
     switch (event->type) {
-    case GDK_KEY_PRESS: {
-        auto* key = &event->key;
-        const WindowHandle target = KeyTarget(key);
-        const Msg keyDown{target, msg::KeyDown, VirtualKeyFor(key->keyval), 0};
-        if (FilterMessage(keyDown, static_cast<GdkModifierType>(key->state))) return true;
-        if (RequestsContextMenu(key)) {
-            return FilterMessage({target, msg::ContextMenu, 0, -1},
+        case GDK_KEY_PRESS: {
+            auto* key = &event->key;
+            const WindowHandle target = KeyTarget(key);
+            const Msg keyDown{target, msg::KeyDown, VirtualKeyFor(key->keyval), 0};
+            if (FilterMessage(keyDown, static_cast<GdkModifierType>(key->state))) return true;
+            if (RequestsContextMenu(key)) {
+                return FilterMessage({target, msg::ContextMenu, 0, -1},
+                                     static_cast<GdkModifierType>(key->state));
+            }
+            return false;
+        }
+        case GDK_KEY_RELEASE: {
+            auto* key = &event->key;
+            return FilterMessage({KeyTarget(key), msg::KeyUp, VirtualKeyFor(key->keyval), 0},
                                  static_cast<GdkModifierType>(key->state));
         }
-        return false;
-    }
-    case GDK_KEY_RELEASE: {
-        auto* key = &event->key;
-        return FilterMessage({KeyTarget(key), msg::KeyUp, VirtualKeyFor(key->keyval), 0},
-                             static_cast<GdkModifierType>(key->state));
-    }
-    case GDK_BUTTON_PRESS:
-    case GDK_2BUTTON_PRESS:
-    case GDK_3BUTTON_PRESS:  // the third press of a quick triple click is a press like any other
-    case GDK_BUTTON_RELEASE: {
-        auto* button = &event->button;
-        const auto x = static_cast<std::int16_t>(button->x_root);
-        const auto y = static_cast<std::int16_t>(button->y_root);
-        const auto lParam = static_cast<std::intptr_t>(
-            static_cast<std::uint16_t>(x) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16));
-        return FilterMessage({WidgetOfWindow(button->window), ButtonMessage(button), 0, lParam},
-                             static_cast<GdkModifierType>(button->state));
-    }
-    default: return false;
+        case GDK_BUTTON_PRESS:
+        case GDK_2BUTTON_PRESS:
+        case GDK_3BUTTON_PRESS:  // the third press of a quick triple click is a press like any
+                                 // other
+        case GDK_BUTTON_RELEASE: {
+            auto* button = &event->button;
+            const auto x = static_cast<std::int16_t>(button->x_root);
+            const auto y = static_cast<std::int16_t>(button->y_root);
+            const auto lParam = static_cast<std::intptr_t>(
+                static_cast<std::uint16_t>(x) |
+                (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16));
+            return FilterMessage({WidgetOfWindow(button->window), ButtonMessage(button), 0, lParam},
+                                 static_cast<GdkModifierType>(button->state));
+        }
+        default:
+            return false;
     }
 }
 

@@ -9,7 +9,7 @@ namespace platform::gtk {
 // The application on GTK: the main loop, and a global event handler that turns input events
 // into messages for the installed filter before GTK dispatches them.
 class GtkPlatformApplication : public Application {
-public:
+  public:
     // Opens the display. False when there is none to open.
     static bool OpenDisplay();
 
@@ -32,7 +32,7 @@ public:
     // the program other than as an event (an engine's context-menu request).
     bool FilterMessage(const Msg& msg, GdkModifierType state);
 
-private:
+  private:
     static void event_handler_cb(GdkEvent* event, gpointer self);
     bool FilterEvent(GdkEvent* event);
 

@@ -9,7 +9,7 @@ namespace platform::gtk {
 
 // The GTK side of a control that holds others: children sit on a GtkFixed at their bounds.
 class ChildHost {
-public:
+  public:
     virtual ~ChildHost() = default;
     virtual GtkFixed* Fixed() const = 0;
     // A child was moved, resized, shown or hidden.
@@ -22,7 +22,7 @@ ChildHost& HostOf(Container& parent);
 // control. Every GTK control builds on this.
 template <typename Base>
 class GtkControl : public Base {
-public:
+  public:
     GtkControl(GtkWidget* widget, Container& parent, const Rect& bounds)
         : widget_(GRef<GtkWidget>::Share(widget)), host_(&HostOf(parent)), bounds_(bounds) {
         gtk_fixed_put(host_->Fixed(), widget, bounds.left, bounds.top);
@@ -48,10 +48,10 @@ public:
 
     GtkWidget* Widget() const { return widget_.get(); }
 
-protected:
+  protected:
     void NotifyGeometryChanged() { host_->ChildGeometryChanged(); }
 
-private:
+  private:
     GRef<GtkWidget> widget_;
     ChildHost* host_;
     Rect bounds_;

@@ -27,7 +27,9 @@ gboolean paint_background_cb(GtkWidget* widget, cairo_t* cr, gpointer) {
     return FALSE;  // the children are drawn next
 }
 
-void delete_background(gpointer data) { delete static_cast<BackgroundColor*>(data); }
+void delete_background(gpointer data) {
+    delete static_cast<BackgroundColor*>(data);
+}
 
 }  // namespace
 
@@ -54,7 +56,9 @@ GtkPanel::GtkPanel(Container& parent, const Rect& bounds)
     gtk_widget_show(GTK_WIDGET(fixed_));
 }
 
-void GtkPanel::SetColor(Color color) { PaintBackground(Widget(), color); }
+void GtkPanel::SetColor(Color color) {
+    PaintBackground(Widget(), color);
+}
 
 GtkLabelControl::GtkLabelControl(Container& parent, const Rect& bounds)
     : GtkControl(gtk_label_new(""), parent, bounds) {
@@ -66,7 +70,9 @@ void GtkLabelControl::SetCaption(const std::string& caption) {
     gtk_label_set_text(GTK_LABEL(Widget()), caption.c_str());
 }
 
-std::string GtkLabelControl::Caption() const { return gtk_label_get_text(GTK_LABEL(Widget())); }
+std::string GtkLabelControl::Caption() const {
+    return gtk_label_get_text(GTK_LABEL(Widget()));
+}
 
 void GtkLabelControl::SetFontColor(Color color) {
     char css[64];
@@ -86,7 +92,9 @@ void GtkEditControl::SetText(const std::string& text) {
     gtk_entry_set_text(GTK_ENTRY(Widget()), text.c_str());
 }
 
-std::string GtkEditControl::Text() const { return gtk_entry_get_text(GTK_ENTRY(Widget())); }
+std::string GtkEditControl::Text() const {
+    return gtk_entry_get_text(GTK_ENTRY(Widget()));
+}
 
 GtkPushButtonControl::GtkPushButtonControl(Container& parent, const Rect& bounds)
     : GtkControl(gtk_button_new(), parent, bounds) {
@@ -128,7 +136,9 @@ void GtkImageView::SetStretch(bool stretch) {
     gtk_widget_queue_draw(Widget());
 }
 
-GdkPixbuf* GtkImageView::Pixbuf() const { return PixbufOf(picture_); }
+GdkPixbuf* GtkImageView::Pixbuf() const {
+    return PixbufOf(picture_);
+}
 
 gboolean GtkImageView::draw_cb(GtkWidget* widget, cairo_t* cr, gpointer self) {
     auto* view = static_cast<GtkImageView*>(self);
@@ -163,7 +173,9 @@ void GtkGraphicSurface::Draw(const Bitmap& bitmap) {
     gtk_widget_queue_draw(Widget());
 }
 
-void GtkGraphicSurface::Invalidate() { gtk_widget_queue_draw(Widget()); }
+void GtkGraphicSurface::Invalidate() {
+    gtk_widget_queue_draw(Widget());
+}
 
 gboolean GtkGraphicSurface::draw_cb(GtkWidget*, cairo_t* cr, gpointer self) {
     auto* surface = static_cast<GtkGraphicSurface*>(self);
@@ -192,9 +204,12 @@ gboolean GtkGraphicSurface::crossing_cb(GtkWidget*, GdkEventCrossing* event, gpo
 gboolean GtkGraphicSurface::button_cb(GtkWidget*, GdkEventButton* event, gpointer self) {
     auto* surface = static_cast<GtkGraphicSurface*>(self);
     MouseButton button = MouseButton::Left;
-    if (event->button == GDK_BUTTON_SECONDARY) button = MouseButton::Right;
-    else if (event->button == GDK_BUTTON_MIDDLE) button = MouseButton::Middle;
-    else if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
+    if (event->button == GDK_BUTTON_SECONDARY)
+        button = MouseButton::Right;
+    else if (event->button == GDK_BUTTON_MIDDLE)
+        button = MouseButton::Middle;
+    else if (event->button != GDK_BUTTON_PRIMARY)
+        return FALSE;
     const Point at{static_cast<int>(std::floor(event->x)), static_cast<int>(std::floor(event->y))};
     if (event->type == GDK_BUTTON_PRESS && surface->OnMouseDown) surface->OnMouseDown(button, at);
     if (event->type == GDK_BUTTON_RELEASE && surface->OnMouseUp) surface->OnMouseUp(button, at);

@@ -8,17 +8,17 @@
 namespace platform::gtk {
 
 class GtkPanel : public GtkControl<Panel>, public ChildHost {
-public:
+  public:
     GtkPanel(Container& parent, const Rect& bounds);
     void SetColor(Color color) override;
     GtkFixed* Fixed() const override { return fixed_; }
 
-private:
+  private:
     GtkFixed* fixed_;
 };
 
 class GtkLabelControl : public GtkControl<Label> {
-public:
+  public:
     GtkLabelControl(Container& parent, const Rect& bounds);
     void SetCaption(const std::string& caption) override;
     std::string Caption() const override;
@@ -26,24 +26,24 @@ public:
 };
 
 class GtkEditControl : public GtkControl<Edit> {
-public:
+  public:
     GtkEditControl(Container& parent, const Rect& bounds);
     void SetText(const std::string& text) override;
     std::string Text() const override;
 };
 
 class GtkPushButtonControl : public GtkControl<PushButton> {
-public:
+  public:
     GtkPushButtonControl(Container& parent, const Rect& bounds);
     void SetCaption(const std::string& caption) override;
 
-private:
+  private:
     static void clicked_cb(GtkButton*, gpointer self);
 };
 
 // Draws a picture on its parent's surface; it has no window, so the mouse goes to the parent.
 class GtkImageView : public GtkControl<ImageView> {
-public:
+  public:
     GtkImageView(Container& parent, const Rect& bounds);
     void SetPicture(const Bitmap& picture) override;
     void SetStretch(bool stretch) override;
@@ -51,19 +51,19 @@ public:
     // The picture's pixels, for the window's outline.
     GdkPixbuf* Pixbuf() const;
 
-private:
+  private:
     static gboolean draw_cb(GtkWidget* widget, cairo_t* cr, gpointer self);
     Bitmap picture_;
     bool stretch_ = false;
 };
 
 class GtkGraphicSurface : public GtkControl<GraphicSurface> {
-public:
+  public:
     GtkGraphicSurface(Container& parent, const Rect& bounds);
     void Draw(const Bitmap& bitmap) override;
     void Invalidate() override;
 
-private:
+  private:
     static gboolean draw_cb(GtkWidget* widget, cairo_t* cr, gpointer self);
     static gboolean crossing_cb(GtkWidget* widget, GdkEventCrossing* event, gpointer self);
     static gboolean button_cb(GtkWidget* widget, GdkEventButton* event, gpointer self);
@@ -77,13 +77,13 @@ private:
 
 // The pixels of a picture loaded by the GTK toolkit.
 class PixbufBitmap : public BitmapData {
-public:
+  public:
     explicit PixbufBitmap(GRef<GdkPixbuf> pixbuf) : pixbuf_(std::move(pixbuf)) {}
     int Width() const override { return gdk_pixbuf_get_width(pixbuf_.get()); }
     int Height() const override { return gdk_pixbuf_get_height(pixbuf_.get()); }
     GdkPixbuf* Pixbuf() const { return pixbuf_.get(); }
 
-private:
+  private:
     GRef<GdkPixbuf> pixbuf_;
 };
 

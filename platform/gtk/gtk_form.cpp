@@ -14,15 +14,23 @@ namespace {
 
 GdkWindowEdge EdgeFor(HitCode code) {
     switch (code) {
-    case HitCode::Left: return GDK_WINDOW_EDGE_WEST;
-    case HitCode::Right: return GDK_WINDOW_EDGE_EAST;
-    case HitCode::Top: return GDK_WINDOW_EDGE_NORTH;
-    case HitCode::TopLeft: return GDK_WINDOW_EDGE_NORTH_WEST;
-    case HitCode::TopRight: return GDK_WINDOW_EDGE_NORTH_EAST;
-    case HitCode::Bottom: return GDK_WINDOW_EDGE_SOUTH;
-    case HitCode::BottomLeft: return GDK_WINDOW_EDGE_SOUTH_WEST;
-    case HitCode::BottomRight:
-    case HitCode::Caption: break;
+        case HitCode::Left:
+            return GDK_WINDOW_EDGE_WEST;
+        case HitCode::Right:
+            return GDK_WINDOW_EDGE_EAST;
+        case HitCode::Top:
+            return GDK_WINDOW_EDGE_NORTH;
+        case HitCode::TopLeft:
+            return GDK_WINDOW_EDGE_NORTH_WEST;
+        case HitCode::TopRight:
+            return GDK_WINDOW_EDGE_NORTH_EAST;
+        case HitCode::Bottom:
+            return GDK_WINDOW_EDGE_SOUTH;
+        case HitCode::BottomLeft:
+            return GDK_WINDOW_EDGE_SOUTH_WEST;
+        case HitCode::BottomRight:
+        case HitCode::Caption:
+            break;
     }
     return GDK_WINDOW_EDGE_SOUTH_EAST;
 }
@@ -30,15 +38,20 @@ GdkWindowEdge EdgeFor(HitCode code) {
 const char* CursorNameFor(std::optional<HitCode> code) {
     if (!code) return nullptr;
     switch (*code) {
-    case HitCode::Left:
-    case HitCode::Right: return "ew-resize";
-    case HitCode::Top:
-    case HitCode::Bottom: return "ns-resize";
-    case HitCode::TopLeft:
-    case HitCode::BottomRight: return "nwse-resize";
-    case HitCode::TopRight:
-    case HitCode::BottomLeft: return "nesw-resize";
-    case HitCode::Caption: break;
+        case HitCode::Left:
+        case HitCode::Right:
+            return "ew-resize";
+        case HitCode::Top:
+        case HitCode::Bottom:
+            return "ns-resize";
+        case HitCode::TopLeft:
+        case HitCode::BottomRight:
+            return "nwse-resize";
+        case HitCode::TopRight:
+        case HitCode::BottomLeft:
+            return "nesw-resize";
+        case HitCode::Caption:
+            break;
     }
     return nullptr;
 }
@@ -117,7 +130,8 @@ void GtkForm::SetBounds(const Rect& bounds) {
 Rect GtkForm::Bounds() const {
     Rect bounds = bounds_;
     // The user may have moved the window since; ask where it is now.
-    if (gtk_widget_get_visible(window_)) gtk_window_get_position(Window(), &bounds.left, &bounds.top);
+    if (gtk_widget_get_visible(window_))
+        gtk_window_get_position(Window(), &bounds.left, &bounds.top);
     return bounds;
 }
 
@@ -130,7 +144,9 @@ void GtkForm::SetVisible(bool visible) {
     }
 }
 
-bool GtkForm::Visible() const { return gtk_widget_get_visible(window_); }
+bool GtkForm::Visible() const {
+    return gtk_widget_get_visible(window_);
+}
 
 void GtkForm::SetCaption(const std::string& caption) {
     gtk_window_set_title(Window(), caption.c_str());
@@ -141,7 +157,9 @@ std::string GtkForm::Caption() const {
     return title ? title : "";
 }
 
-void GtkForm::SetColor(Color color) { PaintBackground(window_, color); }
+void GtkForm::SetColor(Color color) {
+    PaintBackground(window_, color);
+}
 
 void GtkForm::SetTransparentColor(Color) {
     // The see-through colour is the one the form paints where nothing else is drawn, so the
@@ -162,7 +180,8 @@ void GtkForm::Close() {
 
 void GtkForm::ChildGeometryChanged() {
     // Outlines are computed once per batch of changes, not once per control.
-    if (shaped_ && !shapeIdle_) shapeIdle_ = g_idle_add_full(G_PRIORITY_HIGH, apply_shape_cb, this, nullptr);
+    if (shaped_ && !shapeIdle_)
+        shapeIdle_ = g_idle_add_full(G_PRIORITY_HIGH, apply_shape_cb, this, nullptr);
 }
 
 gboolean GtkForm::apply_shape_cb(gpointer self) {
@@ -182,7 +201,8 @@ void GtkForm::ApplyShape() {
         int x = 0, y = 0, width = 0, height = 0;
         gtk_container_child_get(GTK_CONTAINER(fixed_), child, "x", &x, "y", &y, nullptr);
         gtk_widget_get_size_request(child, &width, &height);
-        auto* image = static_cast<GtkImageView*>(g_object_get_data(G_OBJECT(child), "tessarin-image"));
+        auto* image =
+            static_cast<GtkImageView*>(g_object_get_data(G_OBJECT(child), "tessarin-image"));
         if (image && image->Pixbuf()) {
             cairo_region_t* opaque = OpaqueRegion(image->Pixbuf());
             cairo_region_translate(opaque, x, y);
@@ -221,10 +241,11 @@ gboolean GtkForm::button_press_cb(GtkWidget*, GdkEventButton* event, gpointer se
     const auto x = static_cast<gint>(event->x_root);
     const auto y = static_cast<gint>(event->y_root);
     if (*code == HitCode::Caption) {
-        gtk_window_begin_move_drag(form->Window(), static_cast<gint>(event->button), x, y, event->time);
+        gtk_window_begin_move_drag(form->Window(), static_cast<gint>(event->button), x, y,
+                                   event->time);
     } else {
-        gtk_window_begin_resize_drag(form->Window(), EdgeFor(*code), static_cast<gint>(event->button), x, y,
-                                     event->time);
+        gtk_window_begin_resize_drag(form->Window(), EdgeFor(*code),
+                                     static_cast<gint>(event->button), x, y, event->time);
     }
     return TRUE;
 }
@@ -233,9 +254,12 @@ gboolean GtkForm::motion_cb(GtkWidget*, GdkEventMotion* event, gpointer self) {
     auto* form = static_cast<GtkForm*>(self);
     GdkWindow* window = gtk_widget_get_window(form->window_);
     if (event->window != window) return FALSE;
-    const char* name = CursorNameFor(form->HitTestOwnSurface(event->window, event->x_root, event->y_root));
-    auto cursor = name ? GRef<GdkCursor>::Adopt(gdk_cursor_new_from_name(gdk_window_get_display(window), name))
-                       : GRef<GdkCursor>();
+    const char* name =
+        CursorNameFor(form->HitTestOwnSurface(event->window, event->x_root, event->y_root));
+    auto cursor =
+        name
+            ? GRef<GdkCursor>::Adopt(gdk_cursor_new_from_name(gdk_window_get_display(window), name))
+            : GRef<GdkCursor>();
     gdk_window_set_cursor(window, cursor.get());
     return FALSE;
 }

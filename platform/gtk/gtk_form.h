@@ -13,7 +13,7 @@ class GtkPlatformApplication;
 
 // A top-level window without decorations; its controls sit on a GtkFixed.
 class GtkForm : public Form, public ChildHost {
-public:
+  public:
     GtkForm(GtkPlatformApplication& application, const Rect& bounds);
     ~GtkForm() override;
 
@@ -35,7 +35,7 @@ public:
 
     GtkWindow* Window() const { return GTK_WINDOW(window_); }
 
-private:
+  private:
     void ApplyShape();
     static gboolean apply_shape_cb(gpointer self);
     static gboolean delete_cb(GtkWidget*, GdkEvent*, gpointer self);

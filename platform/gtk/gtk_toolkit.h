@@ -6,7 +6,7 @@
 namespace platform::gtk {
 
 class GtkToolkit : public Toolkit {
-public:
+  public:
     explicit GtkToolkit(GtkPlatformApplication& application) : application_(application) {}
 
     std::unique_ptr<Form> CreateForm(const Rect& bounds) override;
@@ -19,7 +19,7 @@ public:
                                                          const Rect& bounds) override;
     Bitmap LoadBitmap(const std::string& name) override;
 
-private:
+  private:
     GtkPlatformApplication& application_;
 };
 

@@ -19,8 +19,7 @@ bool ControlTree::IsChild(WindowHandle parent, WindowHandle child) const {
     return false;
 }
 
-HeadlessForm::HeadlessForm(ControlTree& tree, HeadlessApplication& application,
-                           const Rect& bounds)
+HeadlessForm::HeadlessForm(ControlTree& tree, HeadlessApplication& application, const Rect& bounds)
     : HeadlessControl(tree, nullptr, bounds), application_(application) {
     SetVisible(false);
 }
@@ -71,8 +70,7 @@ std::unique_ptr<PushButton> HeadlessToolkit::CreatePushButton(Container& parent,
     return std::make_unique<HeadlessPushButton>(application_.tree, parent.Handle(), bounds);
 }
 
-std::unique_ptr<ImageView> HeadlessToolkit::CreateImageView(Container& parent,
-                                                            const Rect& bounds) {
+std::unique_ptr<ImageView> HeadlessToolkit::CreateImageView(Container& parent, const Rect& bounds) {
     return std::make_unique<HeadlessImageView>(application_.tree, parent.Handle(), bounds);
 }
 
@@ -81,6 +79,8 @@ std::unique_ptr<GraphicSurface> HeadlessToolkit::CreateGraphicSurface(Container&
     return std::make_unique<HeadlessGraphicSurface>(application_.tree, parent.Handle(), bounds);
 }
 
-Bitmap HeadlessToolkit::LoadBitmap(const std::string& name) { return MakeBitmap(0, 0, name); }
+Bitmap HeadlessToolkit::LoadBitmap(const std::string& name) {
+    return MakeBitmap(0, 0, name);
+}
 
 }  // namespace platform::headless

@@ -15,14 +15,14 @@
 namespace platform::headless {
 
 class HeadlessBitmap : public BitmapData {
-public:
+  public:
     HeadlessBitmap(int width, int height, std::string name)
         : width_(width), height_(height), name_(std::move(name)) {}
     int Width() const override { return width_; }
     int Height() const override { return height_; }
     const std::string& Name() const { return name_; }
 
-private:
+  private:
     int width_;
     int height_;
     std::string name_;
@@ -34,17 +34,17 @@ std::string BitmapName(const Bitmap& bitmap);
 
 // Who holds whom: answers IsChild for the application.
 class ControlTree {
-public:
+  public:
     void Add(WindowHandle child, WindowHandle parent) { parents_[child] = parent; }
     bool IsChild(WindowHandle parent, WindowHandle child) const;
 
-private:
+  private:
     std::map<WindowHandle, WindowHandle> parents_;
 };
 
 template <typename Base>
 class HeadlessControl : public Base {
-public:
+  public:
     HeadlessControl(ControlTree& tree, WindowHandle parent, const Rect& bounds) : bounds_(bounds) {
         tree.Add(this, parent);
     }
@@ -54,7 +54,7 @@ public:
     bool Visible() const override { return visible_; }
     WindowHandle Handle() const override { return this; }
 
-private:
+  private:
     Rect bounds_;
     bool visible_ = true;
 };
@@ -62,7 +62,7 @@ private:
 class HeadlessApplication;
 
 class HeadlessForm : public HeadlessControl<Form> {
-public:
+  public:
     HeadlessForm(ControlTree& tree, HeadlessApplication& application, const Rect& bounds);
     void SetCaption(const std::string& caption) override { caption_ = caption; }
     std::string Caption() const override { return caption_; }
@@ -75,7 +75,7 @@ public:
     std::optional<Color> transparentColor() const { return transparentColor_; }
     bool closed() const { return closed_; }
 
-private:
+  private:
     HeadlessApplication& application_;
     std::string caption_;
     Color color_{};
@@ -85,39 +85,39 @@ private:
 };
 
 class HeadlessPanel : public HeadlessControl<Panel> {
-public:
+  public:
     using HeadlessControl::HeadlessControl;
     void SetColor(Color color) override { color_ = color; }
     Color color() const { return color_; }
 
-private:
+  private:
     Color color_{};
 };
 
 class HeadlessLabel : public HeadlessControl<Label> {
-public:
+  public:
     using HeadlessControl::HeadlessControl;
     void SetCaption(const std::string& caption) override { caption_ = caption; }
     std::string Caption() const override { return caption_; }
     void SetFontColor(Color color) override { fontColor_ = color; }
 
-private:
+  private:
     std::string caption_;
     Color fontColor_{};
 };
 
 class HeadlessEdit : public HeadlessControl<Edit> {
-public:
+  public:
     using HeadlessControl::HeadlessControl;
     void SetText(const std::string& text) override { text_ = text; }
     std::string Text() const override { return text_; }
 
-private:
+  private:
     std::string text_;
 };
 
 class HeadlessPushButton : public HeadlessControl<PushButton> {
-public:
+  public:
     using HeadlessControl::HeadlessControl;
     void SetCaption(const std::string& caption) override { caption_ = caption; }
     const std::string& caption() const { return caption_; }
@@ -125,25 +125,25 @@ public:
         if (OnClick) OnClick();
     }
 
-private:
+  private:
     std::string caption_;
 };
 
 class HeadlessImageView : public HeadlessControl<ImageView> {
-public:
+  public:
     using HeadlessControl::HeadlessControl;
     void SetPicture(const Bitmap& picture) override { picture_ = picture; }
     void SetStretch(bool stretch) override { stretch_ = stretch; }
     const Bitmap& picture() const { return picture_; }
 
-private:
+  private:
     Bitmap picture_;
     bool stretch_ = false;
 };
 
 // Records what is drawn; a repaint is carried out at once.
 class HeadlessGraphicSurface : public HeadlessControl<GraphicSurface> {
-public:
+  public:
     using HeadlessControl::HeadlessControl;
     void Draw(const Bitmap& bitmap) override { drawn.push_back(bitmap); }
     void Invalidate() override {
@@ -156,7 +156,7 @@ public:
 };
 
 class HeadlessApplication : public Application {
-public:
+  public:
     void SetMainForm(Form& form) override;
     Form* MainForm() const override { return mainForm_; }
     void SetMessageFilter(MessageFilter filter) override { filter_ = std::move(filter); }
@@ -164,7 +164,9 @@ public:
     void Terminate() override { terminated_ = true; }
     bool Terminated() const override { return terminated_; }
     void ShowException(const std::string& message) override { exceptions.push_back(message); }
-    bool IsKeyDown(std::uintptr_t virtualKey) const override { return keysDown.contains(virtualKey); }
+    bool IsKeyDown(std::uintptr_t virtualKey) const override {
+        return keysDown.contains(virtualKey);
+    }
     bool IsChild(WindowHandle parent, WindowHandle child) const override {
         return tree.IsChild(parent, child);
     }
@@ -184,7 +186,7 @@ public:
     // Called in Run, so a test can act while "the loop runs".
     std::function<void()> onRun;
 
-private:
+  private:
     Form* mainForm_ = nullptr;
     MessageFilter filter_;
     bool terminated_ = false;
@@ -192,7 +194,7 @@ private:
 };
 
 class HeadlessToolkit : public Toolkit {
-public:
+  public:
     explicit HeadlessToolkit(HeadlessApplication& application) : application_(application) {}
 
     std::unique_ptr<Form> CreateForm(const Rect& bounds) override;
@@ -208,7 +210,7 @@ public:
     // Forms in the order they were made.
     std::vector<HeadlessForm*> forms;
 
-private:
+  private:
     HeadlessApplication& application_;
 };
 

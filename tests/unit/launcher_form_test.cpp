@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "browser/page_script.h"
 #include "channel/channel_table.h"
 #include "headless_fixture.h"
-#include "browser/page_script.h"
 #include "launcher/enter_form.h"
 #include "launcher/launcher_scripts.h"
 #include "launcher/program_state.h"
@@ -61,9 +61,9 @@ struct ChannelCase {
 
 TEST_F(LauncherTest, FormCreateAppliesTheChannel) {
     const ChannelCase cases[] = {
-        {0, true, true, "Tessarin"},       {67, true, false, "Tessarin"},
-        {974, true, false, "Corvane"},     {40, true, false, "Tessarin"},
-        {74, false, false, "Tessarin"},    {110, false, false, "Tessarin"},
+        {0, true, true, "Tessarin"},        {67, true, false, "Tessarin"},
+        {974, true, false, "Corvane"},      {40, true, false, "Tessarin"},
+        {74, false, false, "Tessarin"},     {110, false, false, "Tessarin"},
         {999999, false, false, "Tessarin"}, {-1, false, false, "Tessarin"},
     };
     for (const auto& c : cases) {
@@ -139,10 +139,18 @@ TEST_F(LauncherTest, MessageFilter) {
         if (c.control) world.application.keysDown.insert(platform::vk::Control);
         platform::WindowHandle target = nullptr;
         switch (c.target) {
-        case T::Page: target = browser->PageHandle(); break;
-        case T::BrowserItself: target = browser->Handle(); break;
-        case T::Edit: target = form->Edit1->Handle(); break;
-        case T::Form: target = Window().Handle(); break;
+            case T::Page:
+                target = browser->PageHandle();
+                break;
+            case T::BrowserItself:
+                target = browser->Handle();
+                break;
+            case T::Edit:
+                target = form->Edit1->Handle();
+                break;
+            case T::Form:
+                target = Window().Handle();
+                break;
         }
         EXPECT_EQ(Dispatch({target, c.message, c.key, 0}), c.swallowed);
     }
@@ -154,10 +162,9 @@ TEST_F(LauncherTest, FirstBlankPageGetsThePlaceholderOnlyOnce) {
     Create(67);
     browser->RaiseNavigateComplete("about:blank");
     // A page that has only just been committed may not have a body yet: each waits for it.
-    const std::vector<std::string> styling = {
-        browser::WhenBodyReady(launcher_scripts::Placeholder),
-        browser::WhenBodyReady(launcher_scripts::Background),
-        browser::WhenBodyReady(launcher_scripts::NoScroll)};
+    const std::vector<std::string> styling = {browser::WhenBodyReady(launcher_scripts::Placeholder),
+                                              browser::WhenBodyReady(launcher_scripts::Background),
+                                              browser::WhenBodyReady(launcher_scripts::NoScroll)};
     EXPECT_EQ(browser->scripts, styling);
     EXPECT_FALSE(LoadingPending);
     EXPECT_NE(std::string(launcher_scripts::Placeholder).find("loading\u2026\u2026"),

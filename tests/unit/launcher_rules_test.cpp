@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "core/launcher_rules.h"
+
+#include <gtest/gtest.h>
 
 using platform::HitCode;
 using platform::Point;

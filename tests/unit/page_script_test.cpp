@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "browser/page_script.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -72,9 +72,8 @@ struct ReleaseCase {
 TEST_F(SkinButtonTest, ClickAreaIsTheNormalLookEdgesIncluded) {
     // The normal look is 30 x 20 although the control is 50 x 50.
     const ReleaseCase cases[] = {
-        {{0, 0}, true},    {{30, 20}, true},  {{30, 0}, true},   {{0, 20}, true},
-        {{15, 10}, true},  {{31, 10}, false}, {{15, 21}, false}, {{-1, 5}, false},
-        {{5, -1}, false},  {{45, 45}, false},
+        {{0, 0}, true},    {{30, 20}, true},  {{30, 0}, true},  {{0, 20}, true},  {{15, 10}, true},
+        {{31, 10}, false}, {{15, 21}, false}, {{-1, 5}, false}, {{5, -1}, false}, {{45, 45}, false},
     };
     for (const auto& c : cases) {
         clicks = 0;
@@ -89,8 +88,8 @@ TEST_F(SkinButtonTest, ClickAreaIsTheNormalLookEdgesIncluded) {
 TEST_F(SkinButtonTest, EmptyNormalLookClicksOnlyAtTheOrigin) {
     const platform::Bitmap empty;
     button->SetSkinNormal(&empty);
-    for (const auto& [at, fires] : {std::pair{Point{0, 0}, true}, {Point{1, 0}, false},
-                                    {Point{0, 1}, false}}) {
+    for (const auto& [at, fires] :
+         {std::pair{Point{0, 0}, true}, {Point{1, 0}, false}, {Point{0, 1}, false}}) {
         clicks = 0;
         surface->OnMouseUp(MouseButton::Left, at);
         EXPECT_EQ(clicks == 1, fires);

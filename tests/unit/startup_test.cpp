@@ -1,8 +1,9 @@
+#include "app/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "app/startup.h"
 #include "headless_fixture.h"
 #include "launcher/program_state.h"
 
@@ -63,8 +64,7 @@ TEST(Startup, AnEscapingExceptionIsShownAndTheExitCodeIsStillZero) {
         toolkit.throwPlainObject = plain;
         browser::fake::FakeBrowserFactory browsers(application.tree);
         EXPECT_EQ(RunProgram({application, toolkit, browsers}, 67), 0);
-        EXPECT_EQ(application.exceptions,
-                  std::vector<std::string>{plain ? "" : "no more windows"});
+        EXPECT_EQ(application.exceptions, std::vector<std::string>{plain ? "" : "no more windows"});
         EXPECT_FALSE(application.ran());
         EXPECT_EQ(Form1, nullptr);
     }
