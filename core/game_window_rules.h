@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/geometry.h"
+#include "platform/message.h"
+
+// The game window's geometry and per-channel options, as pure functions.
+namespace core {
+
+inline constexpr int GameMinWidth = 800;
+inline constexpr int GameMinHeight = 600;
+// The restored window's share of the work area, in single precision as it was always computed.
+inline constexpr float RestoreScale = 0.8f;
+
+struct WorkAreaSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The restored size: 80 % of the work area, truncated, then raised to the minimum size.
+platform::Rect RestoredBounds(WorkAreaSize workArea);
+
+// Where the window goes for a size mode: 0 restores (80 %, centred in the work area's size, a
+// negative left when the work area is narrower than the minimum), 1 fills the work area's size
+// from the screen origin, 2 toggles. Any other mode keeps the window where it is.
+struct WindowModeResult {
+    platform::Rect bounds;
+    bool maximized = false;
+    friend bool operator==(const WindowModeResult&, const WindowModeResult&) = default;
+};
+WindowModeResult ApplyWindowMode(int mode, bool maximized, platform::Rect current,
+                                 WorkAreaSize workArea);
+
+// Where a screen point falls on the game window: its 2-px border resizes it (also while it fills
+// the work area), the top 30 px drag it while it does not. No answer elsewhere.
+std::optional<platform::HitCode> GameHitTest(platform::Point screen, platform::Rect window,
+                                             bool maximized);
+
+// Whether a paint of the title panel forces a refresh: at most one per 100 ms. The tick count
+// wraps, so the comparison is made on signed 32-bit differences.
+bool TitleRefreshDue(std::uint32_t now, std::uint32_t lastRefresh);
+
+// What the game address and the channel ask of the window when the game opens.
+struct GameWindowOptions {
+    bool fill = false;
+    bool hideTitle = false;
+    friend bool operator==(const GameWindowOptions&, const GameWindowOptions&) = default;
+};
+GameWindowOptions WindowOptionsFor(std::int32_t channel, std::string_view gameAddress);
+
+// Whether the clear-cache item stays in the game menu, by channel and by the way the game was
+// opened (the intercepted navigation, or an address).
+enum class GameOpening { Navigation, Address };
+bool ClearCacheItemVisible(std::int32_t channel, GameOpening opening);
+
+// Channel 974 shows its menus with regional captions.
+bool UsesRegionalCaptions(std::int32_t channel);
+
+}  // namespace core
