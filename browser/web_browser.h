@@ -8,9 +8,19 @@
 
 namespace browser {
 
+// What a navigation carries besides its address.
+struct NavigationData {
+    std::string method = "GET";  // "GET" or "POST"
+    std::string postData;        // the body of a POST, exactly as it would be sent
+    std::string contentType;     // the body's type, e.g. "application/x-www-form-urlencoded"
+    std::string headers;         // further request headers, each "Name: value\r\n"
+    friend bool operator==(const NavigationData&, const NavigationData&) = default;
+};
+
 // What a page is about to navigate to. Setting cancel keeps the navigation from happening.
 struct BeforeNavigateArgs {
     std::string url;
+    NavigationData data;
     bool cancel = false;
 };
 
@@ -21,6 +31,9 @@ class WebBrowser : public platform::Control {
     static constexpr int ReadyStateComplete = 4;
 
     virtual void Navigate(const std::string& url) = 0;
+    // Loads the address in this control as the intercepted navigation would have: a POST with
+    // the same body and type, or a GET, with the same further headers.
+    virtual void Navigate(const std::string& url, const NavigationData& data) = 0;
     virtual void Stop() = 0;
 
     // True while a page is loading.

@@ -9,7 +9,8 @@ FakeWebBrowser::FakeWebBrowser(platform::headless::ControlTree& tree, platform::
 }
 
 bool FakeWebBrowser::RaiseBeforeNavigate(const std::string& url) {
-    BeforeNavigateArgs args{url};
+    BeforeNavigateArgs args;
+    args.url = url;
     if (OnBeforeNavigate2) OnBeforeNavigate2(args);
     return args.cancel;
 }

@@ -16,6 +16,10 @@ class FakeWebBrowser : public platform::headless::HeadlessControl<WebBrowser> {
                    const platform::Rect& bounds);
 
     void Navigate(const std::string& url) override { navigations.push_back(url); }
+    void Navigate(const std::string& url, const NavigationData& data) override {
+        navigations.push_back(url);
+        navigationData.push_back(data);
+    }
     void Stop() override { ++stops; }
     bool Busy() const override { return busy; }
     int ReadyState() const override { return readyState; }
@@ -34,6 +38,8 @@ class FakeWebBrowser : public platform::headless::HeadlessControl<WebBrowser> {
     void RaiseTitleChange(const std::string& text);
 
     std::vector<std::string> navigations;
+    // What came with each navigation that carried data, in order.
+    std::vector<NavigationData> navigationData;
     std::vector<std::string> scripts;
     int stops = 0;
     int focusRequests = 0;

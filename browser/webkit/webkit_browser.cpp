@@ -65,6 +65,12 @@ void WebKitWebBrowser::Navigate(const std::string& url) {
     webkit_web_view_load_uri(view_, url.c_str());
 }
 
+void WebKitWebBrowser::Navigate(const std::string& url, const NavigationData& data) {
+    // FIXME: the method, body and headers are not replayed yet.
+    (void)data;
+    webkit_web_view_load_uri(view_, url.c_str());
+}
+
 void WebKitWebBrowser::Stop() {
     webkit_web_view_stop_loading(view_);
 }
@@ -96,7 +102,8 @@ gboolean WebKitWebBrowser::decide_policy_cb(WebKitWebView*, WebKitPolicyDecision
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(navigation);
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-    BeforeNavigateArgs args{webkit_uri_request_get_uri(request)};
+    BeforeNavigateArgs args;
+    args.url = webkit_uri_request_get_uri(request);
     browser->OnBeforeNavigate2(args);
     if (!args.cancel) return FALSE;
     webkit_policy_decision_ignore(decision);

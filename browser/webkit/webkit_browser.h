@@ -30,6 +30,7 @@ class WebKitWebBrowser : public platform::gtk::GtkControl<WebBrowser> {
     ~WebKitWebBrowser() override;
 
     void Navigate(const std::string& url) override;
+    void Navigate(const std::string& url, const NavigationData& data) override;
     void Stop() override;
     bool Busy() const override;
     int ReadyState() const override { return readyState_; }
