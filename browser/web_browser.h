@@ -41,6 +41,8 @@ class WebBrowser : public platform::Control {
     // 4 once the current document is complete; lower while it loads.
     virtual int ReadyState() const = 0;
     virtual std::string LocationURL() const = 0;
+    // The current document's title; empty without one.
+    virtual std::string Title() const = 0;
 
     // Whether a document has been committed, so that scripts have a window to run in.
     virtual bool HasDocument() const = 0;

@@ -1,23 +1,111 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
+#include "browser/web_browser.h"
+#include "controls/my_image.h"
 #include "platform/controls.h"
+#include "platform/menus.h"
 #include "platform/services.h"
 
-// The game window. It is made hidden at start and takes over from the launcher once the game
-// starts.
-// FIXME: only the hidden window so far; its frame and page come with the game window work.
+// The game window: a borderless window with a title bar of its own that hosts the game page
+// once the launcher hands the game over. It is made hidden at start.
 class TForm2 {
   public:
+    static constexpr const char* DesignCaption = "Tessarin";
+    static constexpr int TitleHeight = 30;
+    static constexpr int FramePadding = 2;
+
     explicit TForm2(platform::Services services);
     TForm2(const TForm2&) = delete;
     TForm2& operator=(const TForm2&) = delete;
 
-    void FormCreate() {}
+    void FormCreate();
+    void FormResize();
+
+    // Shows the window; the first time, centred in the work area.
+    void Show();
+
+    void SetWindowMode(int mode);
+    void FitBrowser();
+
+    void OpenGameNavigation(std::int32_t channel, const std::string& url,
+                            const browser::NavigationData& data);
+    void OpenGameUrl(std::int32_t channel, const std::string& url);
+    void RefreshGame();
+    void ExitGame();
+    bool FormCloseQuery();
+
+    void AEMessage(const platform::Msg& msg, bool& handled);
+    std::optional<platform::HitCode> HitTest(platform::Point screen) const;
+
+    void WebBrowser1DocumentComplete();
+    void WebBrowser1DownloadComplete();
+    void WebBrowser1TitleChange(const std::string& text);
+    void Panel1Paint();
+    void Panel1MouseDown(platform::MouseButton button);
+    void Panel1DblClick();
+    void GraphicControl11Click();
+    void GraphicControl12Click();
+    void GraphicControl13Click();
+    void GraphicControl14Click();
+    void GraphicControl15Click();
+    void TrayIcon1Click();
+    void N1Click();
+    void N2Click();
+    void N4Click();
+    void N6Click();
+    void N7Click();
 
     platform::Form& Form() { return *form_; }
 
-  private:
+    // State, named as the window has always named it.
+    std::int32_t ChannelId = 0;
+    bool GameOpened = false;
+    bool IsMaximized = false;
+    int WorkAreaWidth = 0;
+    int WorkAreaHeight = 0;
+    std::uint32_t LastTitleRefresh = 0;
+
+    // Controls. Members are destroyed in reverse order, children first.
     std::unique_ptr<platform::Form> form_;
+    std::unique_ptr<platform::Label> Label2;
+    std::unique_ptr<platform::Label> Label3;
+    std::unique_ptr<platform::Panel> Panel1;
+    std::unique_ptr<platform::ImageView> Image3;
+    std::unique_ptr<platform::Panel> Panel3;
+    std::unique_ptr<TGraphicControl1> GraphicControl14;
+    std::unique_ptr<TGraphicControl1> GraphicControl13;
+    std::unique_ptr<TGraphicControl1> GraphicControl12;
+    std::unique_ptr<TGraphicControl1> GraphicControl15;
+    std::unique_ptr<TGraphicControl1> GraphicControl11;
+    std::unique_ptr<platform::Panel> Panel4;
+    std::unique_ptr<platform::ImageView> Image1;
+    std::unique_ptr<platform::Label> Label1;
+    std::unique_ptr<platform::Panel> Panel2;
+    std::unique_ptr<browser::WebBrowser> WebBrowser1;
+    std::unique_ptr<platform::PopupMenu> PopupMenu1;
+    platform::MenuItem* N1 = nullptr;
+    platform::MenuItem* N2 = nullptr;
+    platform::MenuItem* N3 = nullptr;
+    platform::MenuItem* N4 = nullptr;
+    platform::MenuItem* N5 = nullptr;
+    std::unique_ptr<platform::PopupMenu> PopupMenu2;
+    platform::MenuItem* N6 = nullptr;
+    platform::MenuItem* N7 = nullptr;
+    std::unique_ptr<platform::TrayIcon> TrayIcon1;
+
+  private:
+    std::unique_ptr<TGraphicControl1> MakeTitleButton(int left, const std::string& name,
+                                                      void (TForm2::*click)());
+    void Layout();
+    void ApplyWindowOptions(const std::string& address);
+    void ApplyRegionalCaptions();
+    void ShowFromTray();
+    void EndProgram();
+
+    platform::Services services_;
+    bool shownBefore_ = false;
 };

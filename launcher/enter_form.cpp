@@ -2,7 +2,9 @@
 
 #include "browser/page_script.h"
 #include "channel/channel_table.h"
+#include "core/hand_off.h"
 #include "core/launcher_rules.h"
+#include "game/game_form.h"
 #include "launcher/launcher_scripts.h"
 #include "launcher/program_state.h"
 #include "platform/application.h"
@@ -45,6 +47,9 @@ TForm1::TForm1(platform::Services services, std::int32_t buildChannelId) : servi
     // and lighter without one.
     WebBrowser1 = services_.browsers.CreateWebBrowser(*Panel1, {-2, -2, 681, 366},
                                                       {.acceleratedCompositing = false});
+    WebBrowser1->OnBeforeNavigate2 = [this](browser::BeforeNavigateArgs& args) {
+        WebBrowser1BeforeNavigate2(args);
+    };
     WebBrowser1->OnNavigateComplete2 = [this](const std::string& url) {
         WebBrowser1NavigateComplete2(url);
     };
@@ -147,7 +152,36 @@ void TForm1::WebBrowser1NavigateComplete2(const std::string& url) {
         LoadingPending = false;
         return;
     }
-    // FIXME: the game hand-off looks for its marker here.
+    auto& application = services_.application;
+    const auto gameAddress = core::HandOffAfterNavigate(application.ToAnsiText(url));
+    if (!gameAddress) return;
+    HandOverToGameWindow();
+    Form2->OpenGameUrl(ChannelId, application.FromAnsiText(*gameAddress));
+}
+
+void TForm1::WebBrowser1BeforeNavigate2(browser::BeforeNavigateArgs& args) {
+    auto& application = services_.application;
+    const std::string address = application.ToAnsiText(args.url);
+    const core::HandOff handOff = core::HandOffBeforeNavigate(address);
+    if (handOff.kind == core::HandOffKind::None) return;
+    // The marked page itself never loads here.
+    args.cancel = true;
+    GameLaunched = true;
+    HandOverToGameWindow();
+    const std::string gameAddress = application.FromAnsiText(handOff.gameAddress);
+    if (handOff.kind == core::HandOffKind::LoadGame) {
+        Form2->OpenGameNavigation(ChannelId, gameAddress, args.data);
+    } else {
+        Form2->OpenGameUrl(ChannelId, gameAddress);
+    }
+}
+
+void TForm1::HandOverToGameWindow() {
+    WebBrowser1->Navigate(AboutBlank);
+    WebBrowser1->Stop();
+    form_->Hide();
+    // The game window shows before it opens the game; the launcher does not wait for the page.
+    Form2->Show();
 }
 
 void TForm1::WebBrowser1DocumentComplete() {

@@ -31,6 +31,7 @@ class TForm1 {
     void GraphicControl11Click();
     void Button1Click();
 
+    void WebBrowser1BeforeNavigate2(browser::BeforeNavigateArgs& args);
     void WebBrowser1NavigateComplete2(const std::string& url);
     void WebBrowser1DocumentComplete();
     void WebBrowser1TitleChange(const std::string& text);
@@ -62,6 +63,9 @@ class TForm1 {
     std::unique_ptr<TGraphicControl1> MakeSkinButton(platform::Container& parent,
                                                      const platform::Rect& bounds,
                                                      const std::string& skinPrefix);
+
+    // Blanks the launcher's page, hides the launcher for good and shows the game window.
+    void HandOverToGameWindow();
 
     platform::Services services_;
 };

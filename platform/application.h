@@ -32,11 +32,23 @@ class Application {
 
     // The standard error box, for an exception that escapes start-up.
     virtual void ShowException(const std::string& message) = 0;
+    // A question with Yes and No; true for Yes.
+    virtual bool AskYesNo(const std::string& title, const std::string& question) = 0;
+
+    // Delivers the message being filtered to `window` at once when it is aimed at that window
+    // or a window inside it, and says whether it did. A delivered message is not dispatched
+    // again, whatever the filter answers.
+    virtual bool DeliverToWindow(WindowHandle window, const Msg& msg) = 0;
 
     // Whether the key is down at the time of the message being filtered.
     virtual bool IsKeyDown(std::uintptr_t virtualKey) const = 0;
     // Whether child lies inside parent, at any depth; a window is not inside itself.
     virtual bool IsChild(WindowHandle parent, WindowHandle child) const = 0;
+
+    // Text in the system's 8-bit character set and back; what the set lacks becomes its
+    // replacement character.
+    virtual std::string ToAnsiText(const std::string& utf8) const = 0;
+    virtual std::string FromAnsiText(const std::string& ansi) const = 0;
 
     // The primary monitor's work area.
     virtual Rect WorkArea() const = 0;

@@ -33,9 +33,19 @@ class Control {
 // A control that holds other controls; children are clipped to it.
 class Container : public Control {};
 
+enum class MouseButton { Left, Right, Middle };
+
 class Panel : public Container {
   public:
     virtual void SetColor(Color color) = 0;
+    // Invalidates the panel and repaints it at once.
+    virtual void Refresh() = 0;
+
+    // Presses and double-clicks on the panel's own surface, or on pictures on it.
+    std::function<void(MouseButton, Point)> OnMouseDown;
+    std::function<void()> OnDoubleClick;
+    // After each paint of the panel.
+    std::function<void()> OnPaint;
 };
 
 class Label : public Control {
@@ -63,8 +73,6 @@ class ImageView : public Control {
     virtual void SetPicture(const Bitmap& picture) = 0;
     virtual void SetStretch(bool stretch) = 0;
 };
-
-enum class MouseButton { Left, Right, Middle };
 
 // A drawing surface that reports the pointer: what a skinned button is built on. Drawing
 // shows the bitmap at once, at the top-left corner and at its own size.
@@ -94,6 +102,16 @@ class Form : public Container {
     // Asks the form to close: OnCloseQuery decides, and closing the application's main form
     // ends the application.
     virtual void Close() = 0;
+    virtual void Minimize() = 0;
+    // Shows the window and raises it above the others.
+    virtual void BringToFront() = 0;
+    // The platform raises any smaller size to this one.
+    virtual void SetMinimumSize(int width, int height) = 0;
+    // Starts moving the window with the mouse, from the press being handled now.
+    virtual void BeginMoveDrag() = 0;
+
+    // After the window's size has changed.
+    std::function<void()> OnResize;
 
     // Answers where a screen point falls on the form's own surface (not on a child control);
     // no answer means the platform's own handling.

@@ -5,6 +5,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/controls.h"
+#include "platform/menus.h"
 
 namespace platform {
 
@@ -22,6 +23,9 @@ class Toolkit {
     virtual std::unique_ptr<ImageView> CreateImageView(Container& parent, const Rect& bounds) = 0;
     virtual std::unique_ptr<GraphicSurface> CreateGraphicSurface(Container& parent,
                                                                  const Rect& bounds) = 0;
+
+    virtual std::unique_ptr<PopupMenu> CreatePopupMenu() = 0;
+    virtual std::unique_ptr<TrayIcon> CreateTrayIcon() = 0;
 
     // A picture compiled into the program, by its name under assets/ ("launcher/close-normal.png").
     // An unknown name gives the empty picture.

@@ -8,9 +8,10 @@ FakeWebBrowser::FakeWebBrowser(platform::headless::ControlTree& tree, platform::
     tree.Add(&page_, this);
 }
 
-bool FakeWebBrowser::RaiseBeforeNavigate(const std::string& url) {
+bool FakeWebBrowser::RaiseBeforeNavigate(const std::string& url, const NavigationData& data) {
     BeforeNavigateArgs args;
     args.url = url;
+    args.data = data;
     if (OnBeforeNavigate2) OnBeforeNavigate2(args);
     return args.cancel;
 }

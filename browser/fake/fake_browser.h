@@ -24,6 +24,7 @@ class FakeWebBrowser : public platform::headless::HeadlessControl<WebBrowser> {
     bool Busy() const override { return busy; }
     int ReadyState() const override { return readyState; }
     std::string LocationURL() const override { return location; }
+    std::string Title() const override { return title; }
     bool HasDocument() const override { return hasDocument; }
     void ExecScript(const std::string& script) override { scripts.push_back(script); }
     void Focus() override { ++focusRequests; }
@@ -32,7 +33,7 @@ class FakeWebBrowser : public platform::headless::HeadlessControl<WebBrowser> {
     platform::WindowHandle PageHandle() const { return &page_; }
 
     // Events as the engine raises them.
-    bool RaiseBeforeNavigate(const std::string& url);
+    bool RaiseBeforeNavigate(const std::string& url, const NavigationData& data = {});
     void RaiseNavigateComplete(const std::string& url);
     void RaiseDocumentComplete();
     void RaiseTitleChange(const std::string& text);
@@ -47,6 +48,7 @@ class FakeWebBrowser : public platform::headless::HeadlessControl<WebBrowser> {
     int readyState = 0;
     bool hasDocument = false;
     std::string location;
+    std::string title;
     BrowserOptions options;
 
   private:

@@ -2,7 +2,12 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "browser/web_browser.h"
+#include "browser/webkit/page_report.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_application.h"
 #include "platform/gtk/gtk_control.h"
@@ -35,9 +40,12 @@ class WebKitWebBrowser : public platform::gtk::GtkControl<WebBrowser> {
     bool Busy() const override;
     int ReadyState() const override { return readyState_; }
     std::string LocationURL() const override;
+    std::string Title() const override;
     bool HasDocument() const override { return committed_; }
     void ExecScript(const std::string& script) override;
     void Focus() override;
+    void SetVisible(bool visible) override;
+    bool Visible() const override;
 
     WebKitWebView* View() const { return view_; }
 
@@ -50,11 +58,41 @@ class WebKitWebBrowser : public platform::gtk::GtkControl<WebBrowser> {
     static void title_changed_cb(GObject*, GParamSpec*, gpointer self);
     static gboolean context_menu_cb(WebKitWebView*, WebKitContextMenu*, GdkEvent* event,
                                     WebKitHitTestResult*, gpointer self);
+    static void script_message_cb(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                  gpointer self);
+
+    // A POST being replayed: its page is loading until the page submits the form.
+    struct PostReplay {
+        std::string url;
+        NavigationData data;
+        bool submitted = false;
+    };
+
+    void InstallNavigationScript();
+    void OnPageReport(const PageReport& report);
+    // What the program is told about a navigation the engine is about to make.
+    BeforeNavigateArgs NavigationArgs(const std::string& engineUrl, WebKitURIRequest* request,
+                                      bool formSubmission);
+    void LoadPost(const std::string& url, const NavigationData& data);
+    // Whether the load events come from a replayed POST's own page, which the program never
+    // asked for and does not hear of.
+    bool InReplayPage() const { return replay_ && !replay_->submitted; }
 
     platform::gtk::GtkPlatformApplication& application_;
+    bool WaitForBlankPage(std::function<void()> navigation);
+    void BlankPageSettled();
+
     WebKitWebView* view_;
+    GtkWidget* curtain_;
     bool committed_ = false;
     int readyState_ = 0;
+    bool blankPending_ = false;
+    std::function<void()> afterBlank_;
+    // Proves that a page's report comes from the navigation script.
+    std::string scriptKey_;
+    // The form the page submitted last, until the engine's navigation for it.
+    std::optional<FormReport> submittedForm_;
+    std::optional<PostReplay> replay_;
 };
 
 class WebKitBrowserFactory : public BrowserFactory {

@@ -1,8 +1,13 @@
 #include "platform/gtk/gtk_application.h"
 
 #include <gdk/gdkkeysyms.h>
+#include <glib-unix.h>
+
+#include <csignal>
+#include <utility>
 
 #include "platform/controls.h"
+#include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/key_codes.h"
 
 namespace platform::gtk {
@@ -59,6 +64,16 @@ bool GtkPlatformApplication::OpenDisplay() {
 
 GtkPlatformApplication::GtkPlatformApplication() {
     gdk_event_handler_set(event_handler_cb, this, nullptr);
+    // Logging out or shutting down ends the program the way closing it does, so what the
+    // engine keeps on disk is written out first.
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        g_unix_signal_add(signal, terminate_cb, this);
+    }
+}
+
+gboolean GtkPlatformApplication::terminate_cb(gpointer self) {
+    static_cast<GtkPlatformApplication*>(self)->Terminate();
+    return G_SOURCE_CONTINUE;
 }
 
 GtkPlatformApplication::~GtkPlatformApplication() {
@@ -91,6 +106,24 @@ void GtkPlatformApplication::ShowException(const std::string& message) {
     gtk_widget_destroy(dialog);
 }
 
+bool GtkPlatformApplication::AskYesNo(const std::string& title, const std::string& question) {
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
+                                               GTK_BUTTONS_YES_NO, "%s", question.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+    const int answer = gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+    return answer == GTK_RESPONSE_YES;
+}
+
+bool GtkPlatformApplication::DeliverToWindow(WindowHandle window, const Msg& msg) {
+    if (!currentEvent_ || delivered_) return delivered_;
+    if (msg.target != window && !IsChild(window, msg.target)) return false;
+    delivered_ = true;
+    gtk_main_do_event(currentEvent_);
+    return true;
+}
+
 bool GtkPlatformApplication::IsKeyDown(std::uintptr_t virtualKey) const {
     GdkModifierType state = filterState_;
     if (!filtering_) {
@@ -113,6 +146,24 @@ bool GtkPlatformApplication::IsChild(WindowHandle parent, WindowHandle child) co
     if (!parent || !child || parent == child) return false;
     auto* widget = GTK_WIDGET(const_cast<void*>(child));
     return gtk_widget_is_ancestor(widget, GTK_WIDGET(const_cast<void*>(parent)));
+}
+
+std::string GtkPlatformApplication::ToAnsiText(const std::string& utf8) const {
+    const char* charset = nullptr;
+    if (g_get_charset(&charset)) return utf8;
+    GUniquePtr<char> converted(g_convert_with_fallback(utf8.data(),
+                                                       static_cast<gssize>(utf8.size()), charset,
+                                                       "UTF-8", "?", nullptr, nullptr, nullptr));
+    return converted ? converted.get() : std::string();
+}
+
+std::string GtkPlatformApplication::FromAnsiText(const std::string& ansi) const {
+    const char* charset = nullptr;
+    if (g_get_charset(&charset)) return ansi;
+    GUniquePtr<char> converted(g_convert_with_fallback(ansi.data(),
+                                                       static_cast<gssize>(ansi.size()), "UTF-8",
+                                                       charset, "?", nullptr, nullptr, nullptr));
+    return converted ? converted.get() : std::string();
 }
 
 Rect GtkPlatformApplication::WorkArea() const {
@@ -180,8 +231,14 @@ bool GtkPlatformApplication::FilterEvent(GdkEvent* event) {
 
 void GtkPlatformApplication::event_handler_cb(GdkEvent* event, gpointer self) {
     auto* application = static_cast<GtkPlatformApplication*>(self);
-    if (application->FilterEvent(event)) return;
-    gtk_main_do_event(event);
+    GdkEvent* outer = std::exchange(application->currentEvent_, event);
+    const bool outerDelivered = std::exchange(application->delivered_, false);
+    const bool handled = application->FilterEvent(event);
+    // A message the filter delivered itself is not dispatched a second time.
+    const bool dispatch = !handled && !application->delivered_;
+    application->currentEvent_ = outer;
+    application->delivered_ = outerDelivered;
+    if (dispatch) gtk_main_do_event(event);
 }
 
 }  // namespace platform::gtk

@@ -23,8 +23,12 @@ class GtkPlatformApplication : public Application {
     void Terminate() override;
     bool Terminated() const override { return terminated_; }
     void ShowException(const std::string& message) override;
+    bool AskYesNo(const std::string& title, const std::string& question) override;
+    bool DeliverToWindow(WindowHandle window, const Msg& msg) override;
     bool IsKeyDown(std::uintptr_t virtualKey) const override;
     bool IsChild(WindowHandle parent, WindowHandle child) const override;
+    std::string ToAnsiText(const std::string& utf8) const override;
+    std::string FromAnsiText(const std::string& ansi) const override;
     Rect WorkArea() const override;
     std::uint32_t TickCount() const override;
 
@@ -34,6 +38,7 @@ class GtkPlatformApplication : public Application {
 
   private:
     static void event_handler_cb(GdkEvent* event, gpointer self);
+    static gboolean terminate_cb(gpointer self);
     bool FilterEvent(GdkEvent* event);
 
     Form* mainForm_ = nullptr;
@@ -43,6 +48,9 @@ class GtkPlatformApplication : public Application {
     // The modifier state of the message being filtered.
     GdkModifierType filterState_ = GdkModifierType(0);
     bool filtering_ = false;
+    // The event being filtered, and whether the filter already delivered it.
+    GdkEvent* currentEvent_ = nullptr;
+    bool delivered_ = false;
 };
 
 }  // namespace platform::gtk

@@ -7,11 +7,12 @@
 
 namespace platform::gtk {
 
-// The GTK side of a control that holds others: children sit on a GtkFixed at their bounds.
+// The GTK side of a control that holds others: children sit at their bounds.
 class ChildHost {
   public:
     virtual ~ChildHost() = default;
-    virtual GtkFixed* Fixed() const = 0;
+    virtual void PutChild(GtkWidget* child, int x, int y) = 0;
+    virtual void MoveChild(GtkWidget* child, int x, int y) = 0;
     // A child was moved, resized, shown or hidden.
     virtual void ChildGeometryChanged() {}
 };
@@ -25,7 +26,7 @@ class GtkControl : public Base {
   public:
     GtkControl(GtkWidget* widget, Container& parent, const Rect& bounds)
         : widget_(GRef<GtkWidget>::Share(widget)), host_(&HostOf(parent)), bounds_(bounds) {
-        gtk_fixed_put(host_->Fixed(), widget, bounds.left, bounds.top);
+        host_->PutChild(widget, bounds.left, bounds.top);
         gtk_widget_set_size_request(widget, bounds.width, bounds.height);
         gtk_widget_show(widget);
         host_->ChildGeometryChanged();
@@ -34,7 +35,7 @@ class GtkControl : public Base {
 
     void SetBounds(const Rect& bounds) override {
         bounds_ = bounds;
-        gtk_fixed_move(host_->Fixed(), widget_.get(), bounds.left, bounds.top);
+        host_->MoveChild(widget_.get(), bounds.left, bounds.top);
         gtk_widget_set_size_request(widget_.get(), bounds.width, bounds.height);
         host_->ChildGeometryChanged();
     }

@@ -51,13 +51,47 @@ GdkPixbuf* PixbufOf(const Bitmap& bitmap) {
 
 // Panel: an event box clips its children to its own window.
 GtkPanel::GtkPanel(Container& parent, const Rect& bounds)
-    : GtkControl(gtk_event_box_new(), parent, bounds), fixed_(GTK_FIXED(gtk_fixed_new())) {
-    gtk_container_add(GTK_CONTAINER(Widget()), GTK_WIDGET(fixed_));
-    gtk_widget_show(GTK_WIDGET(fixed_));
+    : GtkControl(gtk_event_box_new(), parent, bounds),
+      layout_(GTK_LAYOUT(gtk_layout_new(nullptr, nullptr))) {
+    gtk_container_add(GTK_CONTAINER(Widget()), GTK_WIDGET(layout_));
+    gtk_widget_show(GTK_WIDGET(layout_));
+    gtk_widget_add_events(Widget(), GDK_BUTTON_PRESS_MASK);
+    g_signal_connect(Widget(), "button-press-event", G_CALLBACK(button_press_cb), this);
+    g_signal_connect_after(Widget(), "draw", G_CALLBACK(after_draw_cb), this);
 }
 
 void GtkPanel::SetColor(Color color) {
     PaintBackground(Widget(), color);
+}
+
+// GTK 3 repaints on the next frame, which is as soon as it can.
+void GtkPanel::Refresh() {
+    gtk_widget_queue_draw(Widget());
+}
+
+gboolean GtkPanel::button_press_cb(GtkWidget*, GdkEventButton* event, gpointer self) {
+    auto* panel = static_cast<GtkPanel*>(self);
+    // A panel takes the presses on it, handled or not: they never reach the panel below.
+    if (event->type == GDK_2BUTTON_PRESS) {
+        if (panel->OnDoubleClick) panel->OnDoubleClick();
+        return TRUE;
+    }
+    if (event->type != GDK_BUTTON_PRESS || !panel->OnMouseDown) return TRUE;
+    MouseButton button = MouseButton::Left;
+    if (event->button == GDK_BUTTON_SECONDARY)
+        button = MouseButton::Right;
+    else if (event->button == GDK_BUTTON_MIDDLE)
+        button = MouseButton::Middle;
+    else if (event->button != GDK_BUTTON_PRIMARY)
+        return TRUE;
+    panel->OnMouseDown(button, {static_cast<int>(event->x), static_cast<int>(event->y)});
+    return TRUE;
+}
+
+gboolean GtkPanel::after_draw_cb(GtkWidget*, cairo_t*, gpointer self) {
+    auto* panel = static_cast<GtkPanel*>(self);
+    if (panel->OnPaint) panel->OnPaint();
+    return FALSE;
 }
 
 GtkLabelControl::GtkLabelControl(Container& parent, const Rect& bounds)

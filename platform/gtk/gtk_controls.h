@@ -11,10 +11,17 @@ class GtkPanel : public GtkControl<Panel>, public ChildHost {
   public:
     GtkPanel(Container& parent, const Rect& bounds);
     void SetColor(Color color) override;
-    GtkFixed* Fixed() const override { return fixed_; }
+    void Refresh() override;
+    void PutChild(GtkWidget* child, int x, int y) override { gtk_layout_put(layout_, child, x, y); }
+    void MoveChild(GtkWidget* child, int x, int y) override {
+        gtk_layout_move(layout_, child, x, y);
+    }
 
   private:
-    GtkFixed* fixed_;
+    static gboolean button_press_cb(GtkWidget*, GdkEventButton* event, gpointer self);
+    static gboolean after_draw_cb(GtkWidget*, cairo_t*, gpointer self);
+    // A layout, not a fixed: what overhangs the panel must not make the panel ask for more room.
+    GtkLayout* layout_;
 };
 
 class GtkLabelControl : public GtkControl<Label> {

@@ -7,6 +7,7 @@
 
 #include "platform/gtk/gtk_application.h"
 #include "platform/gtk/gtk_controls.h"
+#include "platform/gtk/surface_fixed.h"
 
 namespace platform::gtk {
 
@@ -102,16 +103,19 @@ cairo_region_t* OpaqueRegion(GdkPixbuf* pixbuf) {
 GtkForm::GtkForm(GtkPlatformApplication& application, const Rect& bounds)
     : application_(application),
       window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
-      fixed_(GTK_FIXED(gtk_fixed_new())),
+      fixed_(GTK_FIXED(NewSurfaceFixed())),
       bounds_(bounds) {
     gtk_window_set_decorated(Window(), FALSE);
     gtk_window_set_resizable(Window(), TRUE);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(fixed_));
     gtk_widget_show(GTK_WIDGET(fixed_));
-    gtk_widget_add_events(window_, GDK_BUTTON_PRESS_MASK | GDK_POINTER_MOTION_MASK);
+    gtk_widget_add_events(window_,
+                          GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
     g_signal_connect(window_, "delete-event", G_CALLBACK(delete_cb), this);
     g_signal_connect(window_, "button-press-event", G_CALLBACK(button_press_cb), this);
     g_signal_connect(window_, "motion-notify-event", G_CALLBACK(motion_cb), this);
+    g_signal_connect(window_, "button-release-event", G_CALLBACK(button_release_cb), this);
+    g_signal_connect(window_, "size-allocate", G_CALLBACK(size_allocate_cb), this);
     SetBounds(bounds);
 }
 
@@ -124,15 +128,53 @@ void GtkForm::SetBounds(const Rect& bounds) {
     bounds_ = bounds;
     gtk_window_move(Window(), bounds.left, bounds.top);
     gtk_window_resize(Window(), bounds.width, bounds.height);
-    gtk_widget_set_size_request(GTK_WIDGET(fixed_), bounds.width, bounds.height);
 }
 
 Rect GtkForm::Bounds() const {
     Rect bounds = bounds_;
-    // The user may have moved the window since; ask where it is now.
+    // The user may have moved the window since; ask where it is now. The size is the one last
+    // asked for or allocated: the window system applies a new size a little later.
     if (gtk_widget_get_visible(window_))
         gtk_window_get_position(Window(), &bounds.left, &bounds.top);
     return bounds;
+}
+
+void GtkForm::Minimize() {
+    gtk_window_iconify(Window());
+}
+
+void GtkForm::BringToFront() {
+    if (shapeIdle_) apply_shape_cb(this);
+    gtk_window_present(Window());
+}
+
+void GtkForm::SetMinimumSize(int width, int height) {
+    GdkGeometry geometry{};
+    geometry.min_width = width;
+    geometry.min_height = height;
+    gtk_window_set_geometry_hints(Window(), nullptr, &geometry, GDK_HINT_MIN_SIZE);
+}
+
+void GtkForm::BeginMoveDrag() {
+    GdkEvent* event = gtk_get_current_event();
+    if (!event) return;
+    guint button = GDK_BUTTON_PRIMARY;
+    gdk_event_get_button(event, &button);
+    double x = 0, y = 0;
+    gdk_event_get_root_coords(event, &x, &y);
+    ArmDrag(HitCode::Caption, button, x, y, gdk_event_get_time(event));
+    gdk_event_free(event);
+}
+
+void GtkForm::size_allocate_cb(GtkWidget*, GdkRectangle* allocation, gpointer self) {
+    auto* form = static_cast<GtkForm*>(self);
+    if (allocation->width == form->allocated_.width &&
+        allocation->height == form->allocated_.height)
+        return;
+    form->allocated_ = {allocation->width, allocation->height};
+    form->bounds_.width = allocation->width;
+    form->bounds_.height = allocation->height;
+    if (form->OnResize) form->OnResize();
 }
 
 void GtkForm::SetVisible(bool visible) {
@@ -238,20 +280,40 @@ gboolean GtkForm::button_press_cb(GtkWidget*, GdkEventButton* event, gpointer se
     if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY) return FALSE;
     const auto code = form->HitTestOwnSurface(event->window, event->x_root, event->y_root);
     if (!code) return FALSE;
-    const auto x = static_cast<gint>(event->x_root);
-    const auto y = static_cast<gint>(event->y_root);
-    if (*code == HitCode::Caption) {
-        gtk_window_begin_move_drag(form->Window(), static_cast<gint>(event->button), x, y,
-                                   event->time);
-    } else {
-        gtk_window_begin_resize_drag(form->Window(), EdgeFor(*code),
-                                     static_cast<gint>(event->button), x, y, event->time);
-    }
+    form->ArmDrag(*code, event->button, event->x_root, event->y_root, event->time);
     return TRUE;
+}
+
+// A drag starts once the pointer has moved a little with the button held, not on the press:
+// a press that is the first half of a double-click must not start moving the window.
+void GtkForm::ArmDrag(HitCode code, guint button, double xRoot, double yRoot, guint32 time) {
+    pendingDrag_ = PendingDrag{code, button, xRoot, yRoot, time};
+}
+
+void GtkForm::StartPendingDrag(double xRoot, double yRoot) {
+    if (!pendingDrag_) return;
+    const PendingDrag drag = *pendingDrag_;
+    if (std::abs(xRoot - drag.xRoot) < DragThreshold && std::abs(yRoot - drag.yRoot) < DragThreshold)
+        return;
+    pendingDrag_.reset();
+    const auto button = static_cast<gint>(drag.button);
+    const auto x = static_cast<gint>(drag.xRoot);
+    const auto y = static_cast<gint>(drag.yRoot);
+    if (drag.code == HitCode::Caption) {
+        gtk_window_begin_move_drag(Window(), button, x, y, drag.time);
+    } else {
+        gtk_window_begin_resize_drag(Window(), EdgeFor(drag.code), button, x, y, drag.time);
+    }
+}
+
+gboolean GtkForm::button_release_cb(GtkWidget*, GdkEventButton*, gpointer self) {
+    static_cast<GtkForm*>(self)->pendingDrag_.reset();
+    return FALSE;
 }
 
 gboolean GtkForm::motion_cb(GtkWidget*, GdkEventMotion* event, gpointer self) {
     auto* form = static_cast<GtkForm*>(self);
+    if (event->state & GDK_BUTTON1_MASK) form->StartPendingDrag(event->x_root, event->y_root);
     GdkWindow* window = gtk_widget_get_window(form->window_);
     if (event->window != window) return FALSE;
     const char* name =

@@ -29,8 +29,13 @@ class GtkForm : public Form, public ChildHost {
     void SetTransparentColor(Color key) override;
     void SetIcon(const Bitmap& icon) override;
     void Close() override;
+    void Minimize() override;
+    void BringToFront() override;
+    void SetMinimumSize(int width, int height) override;
+    void BeginMoveDrag() override;
 
-    GtkFixed* Fixed() const override { return fixed_; }
+    void PutChild(GtkWidget* child, int x, int y) override { gtk_fixed_put(fixed_, child, x, y); }
+    void MoveChild(GtkWidget* child, int x, int y) override { gtk_fixed_move(fixed_, child, x, y); }
     void ChildGeometryChanged() override;
 
     GtkWindow* Window() const { return GTK_WINDOW(window_); }
@@ -38,8 +43,12 @@ class GtkForm : public Form, public ChildHost {
   private:
     void ApplyShape();
     static gboolean apply_shape_cb(gpointer self);
+    static void size_allocate_cb(GtkWidget*, GdkRectangle* allocation, gpointer self);
     static gboolean delete_cb(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean button_press_cb(GtkWidget*, GdkEventButton* event, gpointer self);
+    static gboolean button_release_cb(GtkWidget*, GdkEventButton*, gpointer self);
+    void ArmDrag(HitCode code, guint button, double xRoot, double yRoot, guint32 time);
+    void StartPendingDrag(double xRoot, double yRoot);
     static gboolean motion_cb(GtkWidget*, GdkEventMotion* event, gpointer self);
     std::optional<HitCode> HitTestOwnSurface(GdkWindow* eventWindow, double xRoot,
                                              double yRoot) const;
@@ -48,6 +57,19 @@ class GtkForm : public Form, public ChildHost {
     GtkWidget* window_;
     GtkFixed* fixed_;
     Rect bounds_;
+    struct {
+        int width = 0;
+        int height = 0;
+    } allocated_;
+    struct PendingDrag {
+        HitCode code;
+        guint button;
+        double xRoot;
+        double yRoot;
+        guint32 time;
+    };
+    static constexpr double DragThreshold = 3;
+    std::optional<PendingDrag> pendingDrag_;
     bool shaped_ = false;
     guint shapeIdle_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/gtk/gtk_controls.h"
 #include "platform/gtk/gtk_form.h"
+#include "platform/gtk/gtk_menus.h"
 
 namespace platform::gtk {
 
@@ -32,6 +33,14 @@ std::unique_ptr<ImageView> GtkToolkit::CreateImageView(Container& parent, const 
 std::unique_ptr<GraphicSurface> GtkToolkit::CreateGraphicSurface(Container& parent,
                                                                  const Rect& bounds) {
     return std::make_unique<GtkGraphicSurface>(parent, bounds);
+}
+
+std::unique_ptr<PopupMenu> GtkToolkit::CreatePopupMenu() {
+    return std::make_unique<GtkPopupMenu>();
+}
+
+std::unique_ptr<TrayIcon> GtkToolkit::CreateTrayIcon() {
+    return std::make_unique<GtkTrayIcon>();
 }
 
 Bitmap GtkToolkit::LoadBitmap(const std::string& name) {

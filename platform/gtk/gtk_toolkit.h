@@ -17,6 +17,8 @@ class GtkToolkit : public Toolkit {
     std::unique_ptr<ImageView> CreateImageView(Container& parent, const Rect& bounds) override;
     std::unique_ptr<GraphicSurface> CreateGraphicSurface(Container& parent,
                                                          const Rect& bounds) override;
+    std::unique_ptr<PopupMenu> CreatePopupMenu() override;
+    std::unique_ptr<TrayIcon> CreateTrayIcon() override;
     Bitmap LoadBitmap(const std::string& name) override;
 
   private:

@@ -41,6 +41,19 @@ void HeadlessApplication::Run() {
     if (onRun) onRun();
 }
 
+std::string HeadlessApplication::ToAnsiText(const std::string& utf8) const {
+    std::string ansi;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte < 0x80) {
+            ansi += utf8[i];
+        } else if ((byte & 0xC0) != 0x80) {
+            ansi += '?';  // one replacement per character, not per byte
+        }
+    }
+    return ansi;
+}
+
 bool HeadlessApplication::Dispatch(const Msg& msg) {
     bool handled = false;
     if (filter_) filter_(msg, handled);
@@ -77,6 +90,18 @@ std::unique_ptr<ImageView> HeadlessToolkit::CreateImageView(Container& parent, c
 std::unique_ptr<GraphicSurface> HeadlessToolkit::CreateGraphicSurface(Container& parent,
                                                                       const Rect& bounds) {
     return std::make_unique<HeadlessGraphicSurface>(application_.tree, parent.Handle(), bounds);
+}
+
+std::unique_ptr<PopupMenu> HeadlessToolkit::CreatePopupMenu() {
+    auto menu = std::make_unique<HeadlessPopupMenu>();
+    menus.push_back(menu.get());
+    return menu;
+}
+
+std::unique_ptr<TrayIcon> HeadlessToolkit::CreateTrayIcon() {
+    auto icon = std::make_unique<HeadlessTrayIcon>();
+    trayIcons.push_back(icon.get());
+    return icon;
 }
 
 Bitmap HeadlessToolkit::LoadBitmap(const std::string& name) {

@@ -70,8 +70,18 @@ class HeadlessForm : public HeadlessControl<Form> {
     void SetTransparentColor(Color key) override { transparentColor_ = key; }
     void SetIcon(const Bitmap& icon) override { icon_ = icon; }
     void Close() override;
+    void Minimize() override { minimized = true; }
+    void BringToFront() override {
+        SetVisible(true);
+        minimized = false;
+    }
+    void SetMinimumSize(int width, int height) override { minimumSize = {width, height}; }
+    void BeginMoveDrag() override { ++moveDrags; }
 
     Color color() const { return color_; }
+    bool minimized = false;
+    std::pair<int, int> minimumSize{0, 0};
+    int moveDrags = 0;
     std::optional<Color> transparentColor() const { return transparentColor_; }
     bool closed() const { return closed_; }
 
@@ -88,10 +98,60 @@ class HeadlessPanel : public HeadlessControl<Panel> {
   public:
     using HeadlessControl::HeadlessControl;
     void SetColor(Color color) override { color_ = color; }
+    void Refresh() override { ++refreshes; }
     Color color() const { return color_; }
+    int refreshes = 0;
 
   private:
     Color color_{};
+};
+
+class HeadlessMenuItem : public MenuItem {
+  public:
+    HeadlessMenuItem(std::string caption, std::string shortcutText)
+        : caption_(std::move(caption)), shortcut(std::move(shortcutText)) {}
+    void SetCaption(const std::string& caption) override { caption_ = caption; }
+    std::string Caption() const override { return caption_; }
+    void SetVisible(bool visible) override { visible_ = visible; }
+    bool Visible() const override { return visible_; }
+    void Click() {
+        if (OnClick) OnClick();
+    }
+
+  private:
+    std::string caption_;
+    bool visible_ = true;
+
+  public:
+    const std::string shortcut;
+};
+
+class HeadlessPopupMenu : public PopupMenu {
+  public:
+    MenuItem& AddItem(const std::string& caption, const std::string& shortcut) override {
+        items.push_back(std::make_unique<HeadlessMenuItem>(caption, shortcut));
+        return *items.back();
+    }
+    void Popup(Point screen) override { popups.push_back(screen); }
+
+    std::vector<std::unique_ptr<HeadlessMenuItem>> items;
+    std::vector<Point> popups;
+};
+
+class HeadlessTrayIcon : public TrayIcon {
+  public:
+    void SetIcon(const Bitmap& picture) override { icon = picture; }
+    void SetHint(const std::string& text) override { hint = text; }
+    void SetVisible(bool visible) override { visible_ = visible; }
+    bool Visible() const override { return visible_; }
+    void SetPopupMenu(PopupMenu* popup) override { menu = popup; }
+
+    Bitmap icon;
+    std::string hint;
+    PopupMenu* menu = nullptr;
+
+  private:
+    bool visible_ = false;
 };
 
 class HeadlessLabel : public HeadlessControl<Label> {
@@ -164,12 +224,24 @@ class HeadlessApplication : public Application {
     void Terminate() override { terminated_ = true; }
     bool Terminated() const override { return terminated_; }
     void ShowException(const std::string& message) override { exceptions.push_back(message); }
+    bool AskYesNo(const std::string& title, const std::string& question) override {
+        questions.push_back({title, question});
+        return answerYes;
+    }
+    bool DeliverToWindow(WindowHandle window, const Msg& msg) override {
+        if (msg.target != window && !IsChild(window, msg.target)) return false;
+        delivered.push_back(msg);
+        return true;
+    }
     bool IsKeyDown(std::uintptr_t virtualKey) const override {
         return keysDown.contains(virtualKey);
     }
     bool IsChild(WindowHandle parent, WindowHandle child) const override {
         return tree.IsChild(parent, child);
     }
+    // The headless character set is ASCII.
+    std::string ToAnsiText(const std::string& utf8) const override;
+    std::string FromAnsiText(const std::string& ansi) const override { return ansi; }
     Rect WorkArea() const override { return workArea; }
     std::uint32_t TickCount() const override { return tickCount; }
 
@@ -183,6 +255,9 @@ class HeadlessApplication : public Application {
     Rect workArea{0, 0, 1920, 1040};
     std::uint32_t tickCount = 1000;
     std::vector<std::string> exceptions;
+    std::vector<std::pair<std::string, std::string>> questions;  // title, question
+    bool answerYes = true;
+    std::vector<Msg> delivered;
     // Called in Run, so a test can act while "the loop runs".
     std::function<void()> onRun;
 
@@ -205,10 +280,14 @@ class HeadlessToolkit : public Toolkit {
     std::unique_ptr<ImageView> CreateImageView(Container& parent, const Rect& bounds) override;
     std::unique_ptr<GraphicSurface> CreateGraphicSurface(Container& parent,
                                                          const Rect& bounds) override;
+    std::unique_ptr<PopupMenu> CreatePopupMenu() override;
+    std::unique_ptr<TrayIcon> CreateTrayIcon() override;
     Bitmap LoadBitmap(const std::string& name) override;
 
-    // Forms in the order they were made.
+    // Forms, menus and tray icons in the order they were made.
     std::vector<HeadlessForm*> forms;
+    std::vector<HeadlessPopupMenu*> menus;
+    std::vector<HeadlessTrayIcon*> trayIcons;
 
   private:
     HeadlessApplication& application_;

@@ -149,6 +149,8 @@ class PartnerSite:
         self._requests: list[Request] = []
         self._headers: dict[str, list[tuple[str, str]]] = {}
         self._holds: dict[str, threading.Event] = {}
+        # An inline script of login.html: how the test's login page starts the game, if at all.
+        self.scenario = ""
         site = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -168,18 +170,25 @@ class PartnerSite:
                 if request.route == "/report":
                     self._send(204, b"", None)
                 else:
-                    self._send(404, b"not here", "text/plain")
+                    self._serve(request)
 
             def do_GET(self):  # noqa: N802 - base class naming
                 request = self._record()
                 site._wait_while_held(request.route)
+                self._serve(request)
+
+            def _serve(self, request):
                 name = request.route.lstrip("/") or "index.html"
                 file = (SITE_DIR / name).resolve()
                 if SITE_DIR not in file.parents or not file.is_file():
                     self._send(404, b"not here", "text/plain")
                     return
                 types = {".html": "text/html; charset=utf-8", ".js": "text/javascript"}
-                self._send(200, file.read_bytes(), types.get(file.suffix, "application/octet-stream"),
+                body = file.read_bytes()
+                # The scenario stands in the page as an inline script, as partner pages have it.
+                body = body.replace(b"<!--scenario-->",
+                                    b"<script>" + site.scenario.encode("utf-8") + b"</script>")
+                self._send(200, body, types.get(file.suffix, "application/octet-stream"),
                            site._extra_headers(request.route))
 
             def _send(self, code, body, ctype, extra=()):
@@ -210,6 +219,7 @@ class PartnerSite:
 
     def reset(self) -> None:
         self.release_all()
+        self.scenario = ""
         with self._cond:
             self._requests.clear()
             self._headers.clear()

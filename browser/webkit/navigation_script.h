@@ -1,0 +1,247 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "browser/webkit/script_text.h"
+
+// The script that runs at document start in every frame of the browser's pages, before any of
+// the page's own. Partner pages were written for an engine that let them navigate to the
+// program's hand-off address, "client://loadgame|<game address>". This engine rejects that
+// address wherever a script hands it over (the "|" may not stand in a host), so:
+//  - wherever the page's markup and inline code spell it, "//loadgame|" is turned into
+//    "//loadgame?|" before any of it runs; the engine accepts that form, and the browser maps it
+//    back (see engine_address.h) before the program sees it. Strings the page builds from that
+//    code (a runtime-inserted script, an address put together piece by piece) inherit the form.
+//    Script files the page loads stay as they are: nothing in the page sees their text before
+//    it runs;
+//  - window.open of a "client:" address is reported instead of failing;
+//  - every form submission reports what it sends (method, type, body), which the engine does
+//    not tell about its navigations.
+// Reports go to the browser through a message channel; each carries a key only this script
+// knows, so that the page's own code cannot pass off messages of its own.
+namespace browser::webkit {
+
+inline constexpr std::string_view NavigationScriptSource = R"js((function () {
+    'use strict';
+    var handlers = window.webkit && window.webkit.messageHandlers;
+    var channel = handlers && handlers[@CHANNEL@];
+    if (!channel) return;
+    var key = @KEY@;
+    var from = @FROM@, to = @TO@;
+
+    // Taken now, before the page's scripts could replace them.
+    var apply = Reflect.apply;
+    var post = channel.postMessage;
+    var defineProperty = Object.defineProperty;
+    var functionToString = Function.prototype.toString;
+    var setTimeout = window.setTimeout;
+    var formGetter = function (name) {
+        return Object.getOwnPropertyDescriptor(HTMLFormElement.prototype, name).get;
+    };
+    // Through the prototype, as a control named "action" or "method" would hide them on the form.
+    var formAction = formGetter('action'), formMethod = formGetter('method');
+    var formEnctype = formGetter('enctype'), formAcceptCharset = formGetter('acceptCharset');
+
+    function send(message) {
+        apply(post, channel, [message]);
+    }
+
+    function rewrite(text) {
+        return text.indexOf(from) < 0 ? text : text.split(from).join(to);
+    }
+
+    // The page's markup and inline code, as the parser delivers it. Scripts the page inserts
+    // later take their text from code rewritten here, so the watch ends with parsing. A form's
+    // action keeps the page's spelling, which the engine takes: in the engine's spelling, a GET
+    // form's fields would replace the game address's query.
+    function rewriteElement(element) {
+        var attributes = element.attributes;
+        for (var i = 0; attributes && i < attributes.length; i++) {
+            var name = attributes[i].name, value = attributes[i].value;
+            if (name === 'action' || name === 'formaction' || value.indexOf(from) < 0) continue;
+            attributes[i].value = rewrite(value);
+        }
+        if (element.localName !== 'script') return;
+        for (var child = element.firstChild; child; child = child.nextSibling) rewriteText(child);
+    }
+    function rewriteText(node) {
+        // In place: the parser goes on appending to this very node.
+        var parent = node.parentNode;
+        if (node.nodeType !== 3 || !parent || parent.localName !== 'script') return;
+        var data = node.data;
+        if (data.indexOf(from) >= 0) node.data = rewrite(data);
+    }
+    function rewriteRecords(records) {
+        for (var i = 0; i < records.length; i++) {
+            var record = records[i];
+            if (record.type === 'characterData') {
+                rewriteText(record.target);
+                continue;
+            }
+            for (var j = 0; j < record.addedNodes.length; j++) {
+                var node = record.addedNodes[j];
+                if (node.nodeType === 1) rewriteElement(node);
+                else rewriteText(node);
+            }
+        }
+    }
+    if (document.readyState === 'loading') {
+        var observer = new MutationObserver(rewriteRecords);
+        observer.observe(document, {childList: true, subtree: true, characterData: true});
+        document.addEventListener('DOMContentLoaded', function () {
+            rewriteRecords(observer.takeRecords());
+            observer.disconnect();
+        }, true);
+    }
+
+    // window.open throws on the address, and would open no window for any "client:" one.
+    var open = window.open;
+    var openWrapper = function () {
+        var args = Array.prototype.slice.call(arguments);
+        if (args.length && args[0] !== undefined) {
+            args[0] = String(args[0]);
+            if (/^[\t\n\f\r ]*client:/i.test(args[0])) {
+                send({key: key, kind: 'open', url: args[0]});
+                return null;
+            }
+        }
+        return apply(open, this, args);
+    };
+    defineProperty(openWrapper, 'name', {value: 'open'});
+    defineProperty(openWrapper, 'length', {value: open.length});
+    defineProperty(openWrapper, 'toString', {
+        value: function toString() { return apply(functionToString, open, []); },
+        writable: true,
+        configurable: true
+    });
+    window.open = openWrapper;
+
+    // Form bodies, encoded as the engine encodes them for the form's charset. The button that
+    // submits a form may name another action, method or type; its submission is encoded in the
+    // same task as the submit event, so the button counts for that task only.
+    var submitted = null;
+    window.addEventListener('submit', function (event) {
+        submitted = {form: event.target, submitter: event.submitter || null};
+        apply(setTimeout, window, [function () { submitted = null; }, 0]);
+    }, true);
+
+    function normalizeNewlines(text) {
+        return text.replace(/\r\n|\r|\n/g, '\r\n');
+    }
+    function encoder(form) {
+        var accepted = String(apply(formAcceptCharset, form, [])).trim().split(/[\s,]+/)[0];
+        var charset = /^utf-?8$/i.test(accepted) ? 'utf-8' : String(document.characterSet);
+        // The bytes of the text in that charset, one character per byte.
+        if (/^utf-8$/i.test(charset)) {
+            return function (text) { return unescape(encodeURIComponent(text)); };
+        }
+        return function (text) {
+            // The engine percent-encodes a query in the document's charset.
+            return text.replace(/[^\x00-\x7f]+/g, function (run) {
+                var link = document.createElement('a');
+                link.href = 'http://localhost/?' + run;
+                return unescape(link.search.slice(1));
+            });
+        };
+    }
+    function hex(code) {
+        return '%' + (code < 16 ? '0' : '') + code.toString(16).toUpperCase();
+    }
+    function urlencode(bytes) {
+        return bytes.replace(/[^A-Za-z0-9*\-._ ]/g, function (c) {
+            return hex(c.charCodeAt(0));
+        }).replace(/ /g, '+');
+    }
+    function fileBytes(file) {
+        // The file's contents, read at once: the submission will not wait for a reader.
+        try {
+            var url = URL.createObjectURL(file);
+            var request = new XMLHttpRequest();
+            request.open('GET', url, false);
+            request.overrideMimeType('text/plain; charset=x-user-defined');
+            request.send();
+            URL.revokeObjectURL(url);
+            return request.responseText.replace(/[\s\S]/g, function (c) {
+                return String.fromCharCode(c.charCodeAt(0) & 0xff);
+            });
+        } catch (e) {
+            return '';
+        }
+    }
+    function serialize(form, formData, method, enctype) {
+        var bytes = encoder(form);
+        var entries = [];
+        formData.forEach(function (value, name) { entries.push([name, value]); });
+        // A file counts by its name, but in a multipart body.
+        var text = function (value) {
+            return bytes(normalizeNewlines(typeof value === 'string' ? value : value.name));
+        };
+        if (method !== 'post' || enctype === 'application/x-www-form-urlencoded') {
+            return {type: method === 'post' ? enctype : '', body: entries.map(function (entry) {
+                return urlencode(text(entry[0])) + '=' + urlencode(text(entry[1]));
+            }).join('&')};
+        }
+        if (enctype === 'text/plain') {
+            return {type: enctype, body: entries.map(function (entry) {
+                return text(entry[0]) + '=' + text(entry[1]) + '\r\n';
+            }).join('')};
+        }
+        var boundary = '----TessarinFormBoundary' + Math.random().toString(36).slice(2, 14);
+        var quoted = function (value) {
+            var escaped = value.replace(/\n/g, '%0A').replace(/\r/g, '%0D');
+            return '"' + escaped.replace(/"/g, '%22') + '"';
+        };
+        var body = entries.map(function (entry) {
+            var head = '--' + boundary + '\r\nContent-Disposition: form-data; name=' +
+                quoted(text(entry[0]));
+            if (typeof entry[1] === 'string') return head + '\r\n\r\n' + text(entry[1]) + '\r\n';
+            return head + '; filename=' + quoted(bytes(entry[1].name)) + '\r\nContent-Type: ' +
+                (entry[1].type || 'application/octet-stream') + '\r\n\r\n' +
+                fileBytes(entry[1]) + '\r\n';
+        }).join('') + '--' + boundary + '--\r\n';
+        return {type: 'multipart/form-data; boundary=' + boundary, body: body};
+    }
+    function reportForm(event) {
+        var form = event.target;
+        if (!(form instanceof HTMLFormElement) || !event.formData) return;
+        var submitter = submitted && submitted.form === form ? submitted.submitter : null;
+        var own = function (attribute) { return submitter && submitter.hasAttribute(attribute); };
+        var action = own('formaction') ? submitter.formAction : apply(formAction, form, []);
+        var method = own('formmethod') ? submitter.formMethod : apply(formMethod, form, []);
+        var enctype = own('formenctype') ? submitter.formEnctype : apply(formEnctype, form, []);
+        if (method === 'dialog') return;
+        try {
+            var serialized = serialize(form, event.formData, method, enctype);
+            send({key: key, kind: 'form', action: String(action), method: method,
+                  type: serialized.type, body: btoa(serialized.body)});
+        } catch (e) {
+            // A report that cannot be made leaves the submission as the engine makes it.
+        }
+    }
+    // Both ends of the event: the later report wins, so listeners on the form that still add
+    // entries are counted, and one that stops the event still leaves the first report.
+    window.addEventListener('formdata', reportForm, true);
+    window.addEventListener('formdata', reportForm, false);
+})();
+)js";
+
+// The script with its channel's name, its key and the two spellings of the address filled in.
+inline std::string NavigationScript(std::string_view channel, std::string_view key,
+                                    std::string_view from, std::string_view to) {
+    std::string script(NavigationScriptSource);
+    const std::pair<std::string_view, std::string> values[] = {
+        {"@CHANNEL@", JsonString(channel)},
+        {"@KEY@", JsonString(key)},
+        {"@FROM@", JsonString(from)},
+        {"@TO@", JsonString(to)},
+    };
+    for (const auto& [placeholder, value] : values) {
+        const auto at = script.find(placeholder);
+        if (at != std::string::npos) script.replace(at, placeholder.size(), value);
+    }
+    return script;
+}
+
+}  // namespace browser::webkit

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "app/startup.h"
+#include "headless_fixture.h"
+#include "launcher/program_state.h"
+
+using browser::NavigationData;
+using browser::fake::FakeWebBrowser;
+
+namespace {
+
+// The whole program in memory, as start-up makes it.
+struct HandOffTest : testing::Test {
+    HeadlessWorld world;
+    ProgramForms forms;
+    FakeWebBrowser* launcherBrowser = nullptr;
+    FakeWebBrowser* gameBrowser = nullptr;
+
+    void SetUp() override {
+        forms = CreateProgramForms(world.services(), 67);
+        launcherBrowser = world.browsers.browsers.at(0);
+        gameBrowser = world.browsers.browsers.at(1);
+        forms.launcher->Form().Show();
+    }
+    void TearDown() override {
+        Form1 = nullptr;
+        Form2 = nullptr;
+        Form3 = nullptr;
+    }
+    bool LauncherGone() const { return !Form1->Form().Visible(); }
+};
+
+TEST_F(HandOffTest, MarkedNavigationMovesTheGameWithItsPostData) {
+    NavigationData data;
+    data.method = "POST";
+    data.postData = "user=ann&pass=x";
+    data.contentType = "application/x-www-form-urlencoded";
+    data.headers = "Referer: http://p/login\r\n";
+    const bool cancelled = launcherBrowser->RaiseBeforeNavigate(
+        "client://loadgame|http://g/play?server=7&windowsize=max", data);
+
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(GameLaunched);
+    EXPECT_TRUE(LauncherGone());
+    EXPECT_TRUE(Form2->Form().Visible());
+    EXPECT_EQ(launcherBrowser->navigations.back(), "about:blank");
+    EXPECT_EQ(launcherBrowser->stops, 1);
+    EXPECT_EQ(gameBrowser->navigations.back(), "http://g/play?server=7&windowsize=max");
+    EXPECT_EQ(gameBrowser->navigationData, std::vector<NavigationData>{data});
+    EXPECT_TRUE(forms.game->IsMaximized);
+    EXPECT_TRUE(forms.game->N3->Visible());
+    // The game window's filter has replaced the launcher's: F9 now hides the game.
+    EXPECT_TRUE(world.application.Dispatch(
+        {forms.game->Panel1->Handle(), platform::msg::KeyDown, platform::vk::F9, 0}));
+    EXPECT_FALSE(Form2->Form().Visible());
+}
+
+TEST_F(HandOffTest, OpenModeHandsOverTheWholeAddress) {
+    EXPECT_TRUE(launcherBrowser->RaiseBeforeNavigate("http://g/play?openmode=1&x=2"));
+    EXPECT_TRUE(GameLaunched);
+    EXPECT_TRUE(LauncherGone());
+    EXPECT_EQ(gameBrowser->navigations.back(), "http://g/play?openmode=1&x=2");
+    EXPECT_TRUE(gameBrowser->navigationData.empty());
+    // Opened by address: this channel's menu loses the clear-cache item.
+    EXPECT_FALSE(forms.game->N3->Visible());
+}
+
+TEST_F(HandOffTest, CompletedMarkedNavigationOpensTheGameWithoutSettingTheFlag) {
+    launcherBrowser->RaiseNavigateComplete("about:blank");  // the placeholder's turn
+    launcherBrowser->RaiseNavigateComplete("client://loadgame|http://g/");
+    EXPECT_FALSE(GameLaunched);
+    EXPECT_TRUE(LauncherGone());
+    EXPECT_EQ(gameBrowser->navigations.back(), "http://g/");
+    // After completion only the start-of-game marker counts.
+    Form1->Form().Show();
+    launcherBrowser->RaiseNavigateComplete("http://g/?openmode=1");
+    EXPECT_TRUE(Form1->Form().Visible());
+}
+
+TEST_F(HandOffTest, OrdinaryNavigationsAndOtherLetterCasesStartNothing) {
+    for (const char* address :
+         {"http://p/login?next=2", "CLIENT://LOADGAME|http://g/", "http://p/?OpenMode=1"}) {
+        EXPECT_FALSE(launcherBrowser->RaiseBeforeNavigate(address)) << address;
+    }
+    EXPECT_FALSE(GameLaunched);
+    EXPECT_TRUE(Form1->Form().Visible());
+    EXPECT_FALSE(Form2->Form().Visible());
+}
+
+TEST_F(HandOffTest, CharactersTheCharacterSetLacksArriveReplaced) {
+    launcherBrowser->RaiseBeforeNavigate("client://loadgame|http://g/?name=Zoë");
+    EXPECT_EQ(gameBrowser->navigations.back(), "http://g/?name=Zo?");
+}
+
+}  // namespace
