@@ -80,12 +80,32 @@ WebKitEngine::WebKitEngine(const std::string& programName) {
         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
 }
 
+WebKitEngine::~WebKitEngine() {
+    if (firstView_)
+        g_object_remove_weak_pointer(G_OBJECT(firstView_),
+                                     reinterpret_cast<gpointer*>(&firstView_));
+}
+
+WebKitWebView* WebKitEngine::NewView() {
+    if (!firstView_) {
+        firstView_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context_.get()));
+        g_object_add_weak_pointer(G_OBJECT(firstView_), reinterpret_cast<gpointer*>(&firstView_));
+        return firstView_;
+    }
+    // Its own settings and content: only the process is shared.
+    auto settings = GRef<WebKitSettings>::Adopt(webkit_settings_new());
+    auto content = GRef<WebKitUserContentManager>::Adopt(webkit_user_content_manager_new());
+    return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", firstView_,
+                                        "settings", settings.get(), "user-content-manager",
+                                        content.get(), nullptr));
+}
+
 WebKitWebBrowser::WebKitWebBrowser(platform::gtk::GtkPlatformApplication& application,
                                    WebKitEngine& engine, platform::Container& parent,
                                    const platform::Rect& bounds, const BrowserOptions& options)
     : GtkControl(gtk_event_box_new(), parent, bounds),
       application_(application),
-      view_(WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(engine.Context()))),
+      view_(engine.NewView()),
       curtain_(gtk_event_box_new()) {
     webkit_web_view_set_background_color(view_, &InitialBackground);
     // A link or form aimed at a new window that a script activates would otherwise be dropped

@@ -19,10 +19,18 @@ namespace browser::webkit {
 class WebKitEngine {
   public:
     explicit WebKitEngine(const std::string& programName);
-    WebKitWebContext* Context() const { return context_.get(); }
+    ~WebKitEngine();
+    WebKitEngine(const WebKitEngine&) = delete;
+    WebKitEngine& operator=(const WebKitEngine&) = delete;
+
+    // A view for a new browser. Every view after the first shares the first one's web process:
+    // the game's page then starts at once, in a process that is already running, and the
+    // program keeps one web process instead of two.
+    WebKitWebView* NewView();
 
   private:
     platform::gtk::GRef<WebKitWebContext> context_;
+    WebKitWebView* firstView_ = nullptr;  // weak: cleared when the view goes
 };
 
 // The browser control: a host widget with the engine's view inside it, so that input aimed at
