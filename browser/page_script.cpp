@@ -22,6 +22,11 @@ std::string SetPageProperty(std::string_view objectExpression, std::string_view 
     return script;
 }
 
+std::string HideScrollBarsScript() {
+    return "(function () { var root = " + GetPageRoot() + "; if (!root) return; " +
+           SetPageProperty("root.style", "overflow", "hidden") + " })();";
+}
+
 std::string WhenBodyReady(std::string_view script) {
     std::string out = "(function () { function run() { ";
     out += script;

@@ -21,6 +21,10 @@ std::string SetPageProperty(std::string_view objectExpression, std::string_view 
 // parsing is done. A page that has only just been committed may have none yet.
 std::string WhenBodyReady(std::string_view script);
 
+// A script that turns the page's scroll bars off on its style root; a page without one keeps
+// them.
+std::string HideScrollBarsScript();
+
 // `text` as a single-quoted script string literal that stays inert whatever it holds.
 std::string ScriptStringLiteral(std::string_view text);
 

@@ -62,3 +62,17 @@ void TGraphicControl1::Button1MouseUp(MouseButton button, Point at) {
         0 <= at.x && at.x <= skinNormal_.Width() && 0 <= at.y && at.y <= skinNormal_.Height();
     if (button == MouseButton::Left && onClick_ && inside) onClick_(*this);
 }
+
+std::unique_ptr<TGraphicControl1> MakeSkinButton(platform::Toolkit& toolkit,
+                                                 platform::Container& parent,
+                                                 const platform::Rect& bounds,
+                                                 const std::string& skinPrefix) {
+    auto button = std::make_unique<TGraphicControl1>(toolkit.CreateGraphicSurface(parent, bounds));
+    const auto normal = toolkit.LoadBitmap(skinPrefix + "-normal.png");
+    const auto over = toolkit.LoadBitmap(skinPrefix + "-over.png");
+    const auto down = toolkit.LoadBitmap(skinPrefix + "-down.png");
+    button->SetSkinNormal(&normal);
+    button->SetSkinOver(&over);
+    button->SetSkinDown(&down);
+    return button;
+}

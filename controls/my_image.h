@@ -5,6 +5,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/controls.h"
+#include "platform/toolkit.h"
 
 // The three-state image button behind every skinned button: normal, hover and pressed looks,
 // and a click of its own.
@@ -43,3 +44,10 @@ class TGraphicControl1 {
     platform::Bitmap skinDown_;
     std::function<void(TGraphicControl1&)> onClick_;
 };
+
+// A skin button on `parent` with the three looks "<skinPrefix>-normal.png", "-over.png" and
+// "-down.png" of the program's pictures.
+std::unique_ptr<TGraphicControl1> MakeSkinButton(platform::Toolkit& toolkit,
+                                                 platform::Container& parent,
+                                                 const platform::Rect& bounds,
+                                                 const std::string& skinPrefix);

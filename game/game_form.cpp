@@ -17,11 +17,6 @@ constexpr const char* AboutBlank = "about:blank";
 constexpr int ButtonStripWidth = 124;
 constexpr int TitleRightPadding = 5;
 
-std::string HideScrollBarsScript() {
-    return "(function () { var root = " + browser::GetPageRoot() + "; if (!root) return; " +
-           browser::SetPageProperty("root.style", "overflow", "hidden") + " })();";
-}
-
 constexpr const char* NoBodyBorderScript =
     "(function () { var body = document.body; if (!body || !body.style) return; "
     "body.style.border = 'none'; body.style.borderWidth = ''; })();";
@@ -114,16 +109,8 @@ TForm2::TForm2(platform::Services services) : services_(services) {
 
 std::unique_ptr<TGraphicControl1> TForm2::MakeTitleButton(int left, const std::string& name,
                                                           void (TForm2::*click)()) {
-    auto& toolkit = services_.toolkit;
-    auto button = std::make_unique<TGraphicControl1>(
-        toolkit.CreateGraphicSurface(*Panel3, {left, 0, TitleHeight, TitleHeight}));
-    const std::string prefix = "game/button-" + name;
-    const auto normal = toolkit.LoadBitmap(prefix + "-normal.png");
-    const auto over = toolkit.LoadBitmap(prefix + "-over.png");
-    const auto down = toolkit.LoadBitmap(prefix + "-down.png");
-    button->SetSkinNormal(&normal);
-    button->SetSkinOver(&over);
-    button->SetSkinDown(&down);
+    auto button = MakeSkinButton(services_.toolkit, *Panel3, {left, 0, TitleHeight, TitleHeight},
+                                 "game/button-" + name);
     button->SetOnClick([this, click](TGraphicControl1&) { (this->*click)(); });
     return button;
 }
@@ -286,7 +273,7 @@ void TForm2::ApplyRegionalCaptions() {
 void TForm2::WebBrowser1DocumentComplete() {
     if (!GameOpened) return;
     WebBrowser1->SetVisible(true);
-    if (!WebBrowser1->Busy()) WebBrowser1->ExecScript(HideScrollBarsScript());
+    if (!WebBrowser1->Busy()) WebBrowser1->ExecScript(browser::HideScrollBarsScript());
     WebBrowser1->Focus();
     WebBrowser1->ExecScript(NoBodyBorderScript);
     Label1->SetCaption(WebBrowser1->Title());

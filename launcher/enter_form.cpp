@@ -16,12 +16,6 @@ namespace {
 
 constexpr const char* AboutBlank = "about:blank";
 
-// Turns the page's scroll bars off on its style root; a page without one keeps them.
-std::string HideScrollBarsScript() {
-    return "(function () { var root = " + browser::GetPageRoot() + "; if (!root) return; " +
-           browser::SetPageProperty("root.style", "overflow", "hidden") + " })();";
-}
-
 }  // namespace
 
 TForm1::TForm1(platform::Services services, std::int32_t buildChannelId) : services_(services) {
@@ -58,17 +52,19 @@ TForm1::TForm1(platform::Services services, std::int32_t buildChannelId) : servi
 
     Panel_CloseBtn = toolkit.CreatePanel(*form_, {1050, 60, 36, 36});
     Panel_CloseBtn->SetColor(platform::colors::ActiveCaption);
-    GraphicControl11 = MakeSkinButton(*Panel_CloseBtn, {0, 0, 36, 36}, "launcher/close");
+    GraphicControl11 = MakeSkinButton(toolkit, *Panel_CloseBtn, {0, 0, 36, 36}, "launcher/close");
     GraphicControl11->SetOnClick([this](TGraphicControl1&) { GraphicControl11Click(); });
 
     Btn_YXGW_Panel = toolkit.CreatePanel(*form_, {448, 119, 130, 60});
-    GraphicControl12 = MakeSkinButton(*Btn_YXGW_Panel, {0, 0, 130, 60}, "launcher/link-website");
+    GraphicControl12 =
+        MakeSkinButton(toolkit, *Btn_YXGW_Panel, {0, 0, 130, 60}, "launcher/link-website");
     Btn_KSCZ_Panel = toolkit.CreatePanel(*form_, {594, 119, 130, 60});
-    GraphicControl13 = MakeSkinButton(*Btn_KSCZ_Panel, {0, 0, 130, 60}, "launcher/link-recharge");
+    GraphicControl13 =
+        MakeSkinButton(toolkit, *Btn_KSCZ_Panel, {0, 0, 130, 60}, "launcher/link-recharge");
     Panel2 = toolkit.CreatePanel(*form_, {741, 119, 130, 60});
-    GraphicControl14 = MakeSkinButton(*Panel2, {0, 0, 130, 60}, "launcher/link-service");
+    GraphicControl14 = MakeSkinButton(toolkit, *Panel2, {0, 0, 130, 60}, "launcher/link-service");
     Panel3 = toolkit.CreatePanel(*form_, {888, 120, 130, 60});
-    GraphicControl15 = MakeSkinButton(*Panel3, {0, 0, 130, 60}, "launcher/link-forum");
+    GraphicControl15 = MakeSkinButton(toolkit, *Panel3, {0, 0, 130, 60}, "launcher/link-forum");
     for (auto* panel : {Btn_YXGW_Panel.get(), Btn_KSCZ_Panel.get(), Panel2.get(), Panel3.get()}) {
         panel->SetColor(platform::colors::ButtonText);
     }
@@ -82,20 +78,6 @@ TForm1::TForm1(platform::Services services, std::int32_t buildChannelId) : servi
     ChannelId = buildChannelId;
     GameLaunched = false;
     LoadingPending = true;
-}
-
-std::unique_ptr<TGraphicControl1> TForm1::MakeSkinButton(platform::Container& parent,
-                                                         const Rect& bounds,
-                                                         const std::string& skinPrefix) {
-    auto& toolkit = services_.toolkit;
-    auto button = std::make_unique<TGraphicControl1>(toolkit.CreateGraphicSurface(parent, bounds));
-    const auto normal = toolkit.LoadBitmap(skinPrefix + "-normal.png");
-    const auto over = toolkit.LoadBitmap(skinPrefix + "-over.png");
-    const auto down = toolkit.LoadBitmap(skinPrefix + "-down.png");
-    button->SetSkinNormal(&normal);
-    button->SetSkinOver(&over);
-    button->SetSkinDown(&down);
-    return button;
 }
 
 void TForm1::FormCreate() {
@@ -191,14 +173,14 @@ void TForm1::WebBrowser1DocumentComplete() {
     WebBrowser1->SetLeft(-3);
     // A title that came with the page arrived while it was still loading, when the title rule
     // could not act: a complete page with a title loses its scroll bars here.
-    RunScript("if (document.title) " + HideScrollBarsScript());
+    RunScript("if (document.title) " + browser::HideScrollBarsScript());
 }
 
 void TForm1::WebBrowser1TitleChange(const std::string& text) {
     if (text.empty()) return;
     // Only a complete page loses its scroll bars; a page without a root keeps them.
     if (WebBrowser1->ReadyState() != browser::WebBrowser::ReadyStateComplete) return;
-    RunScript(HideScrollBarsScript());
+    RunScript(browser::HideScrollBarsScript());
 }
 
 void TForm1::CreateShortcuts() {

@@ -60,10 +60,6 @@ class TForm1 {
     std::unique_ptr<platform::PushButton> Button1;
 
   private:
-    std::unique_ptr<TGraphicControl1> MakeSkinButton(platform::Container& parent,
-                                                     const platform::Rect& bounds,
-                                                     const std::string& skinPrefix);
-
     // Blanks the launcher's page, hides the launcher for good and shows the game window.
     void HandOverToGameWindow();
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace platform::gtk {
 
@@ -25,6 +26,19 @@ gboolean paint_background_cb(GtkWidget* widget, cairo_t* cr, gpointer) {
         cairo_paint(cr);
     }
     return FALSE;  // the children are drawn next
+}
+
+std::optional<MouseButton> MouseButtonOf(guint button) {
+    switch (button) {
+        case GDK_BUTTON_PRIMARY:
+            return MouseButton::Left;
+        case GDK_BUTTON_SECONDARY:
+            return MouseButton::Right;
+        case GDK_BUTTON_MIDDLE:
+            return MouseButton::Middle;
+        default:
+            return std::nullopt;
+    }
 }
 
 void delete_background(gpointer data) {
@@ -76,15 +90,9 @@ gboolean GtkPanel::button_press_cb(GtkWidget*, GdkEventButton* event, gpointer s
         if (panel->OnDoubleClick) panel->OnDoubleClick();
         return TRUE;
     }
-    if (event->type != GDK_BUTTON_PRESS || !panel->OnMouseDown) return TRUE;
-    MouseButton button = MouseButton::Left;
-    if (event->button == GDK_BUTTON_SECONDARY)
-        button = MouseButton::Right;
-    else if (event->button == GDK_BUTTON_MIDDLE)
-        button = MouseButton::Middle;
-    else if (event->button != GDK_BUTTON_PRIMARY)
-        return TRUE;
-    panel->OnMouseDown(button, {static_cast<int>(event->x), static_cast<int>(event->y)});
+    const auto button = MouseButtonOf(event->button);
+    if (event->type != GDK_BUTTON_PRESS || !panel->OnMouseDown || !button) return TRUE;
+    panel->OnMouseDown(*button, {static_cast<int>(event->x), static_cast<int>(event->y)});
     return TRUE;
 }
 
@@ -237,13 +245,9 @@ gboolean GtkGraphicSurface::crossing_cb(GtkWidget*, GdkEventCrossing* event, gpo
 
 gboolean GtkGraphicSurface::button_cb(GtkWidget*, GdkEventButton* event, gpointer self) {
     auto* surface = static_cast<GtkGraphicSurface*>(self);
-    MouseButton button = MouseButton::Left;
-    if (event->button == GDK_BUTTON_SECONDARY)
-        button = MouseButton::Right;
-    else if (event->button == GDK_BUTTON_MIDDLE)
-        button = MouseButton::Middle;
-    else if (event->button != GDK_BUTTON_PRIMARY)
-        return FALSE;
+    const auto maybeButton = MouseButtonOf(event->button);
+    if (!maybeButton) return FALSE;
+    const MouseButton button = *maybeButton;
     const Point at{static_cast<int>(std::floor(event->x)), static_cast<int>(std::floor(event->y))};
     if (event->type == GDK_BUTTON_PRESS && surface->OnMouseDown) surface->OnMouseDown(button, at);
     if (event->type == GDK_BUTTON_RELEASE && surface->OnMouseUp) surface->OnMouseUp(button, at);
