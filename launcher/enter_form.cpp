@@ -55,6 +55,7 @@ TForm1::TForm1(platform::Services services, std::int32_t buildChannelId) : servi
     GraphicControl11 = MakeSkinButton(toolkit, *Panel_CloseBtn, {0, 0, 36, 36}, "launcher/close");
     GraphicControl11->SetOnClick([this](TGraphicControl1&) { GraphicControl11Click(); });
 
+    // FIXME: the four link buttons open the channel's pages once the links are built.
     Btn_YXGW_Panel = toolkit.CreatePanel(*form_, {448, 119, 130, 60});
     GraphicControl12 =
         MakeSkinButton(toolkit, *Btn_YXGW_Panel, {0, 0, 130, 60}, "launcher/link-website");
