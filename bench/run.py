@@ -909,10 +909,7 @@ class HandoffScenario(Scenario):
             rows.append([c.label, f"{s['ok']}/{s['attempted']}", fmt(s["handoff_ms_median"], "ms", 1),
                          fmt(s["handoff_ms_min"], "ms", 1), fmt(s["login_ms_median"], "ms"),
                          fmt(s["load_ms_median"], "ms"), fmt(s["cpu_ms_median"], "ms"),
-                         fmt(None if s["pss_kb_median"] is None else s["pss_kb_median"] / 1024, "MiB", 1),
-                         fmt(None if s["footprint_kb_median"] is None else s["footprint_kb_median"] / 1024,
-                             "MiB", 1),
-                         "—" if s["processes_median"] is None else f"{s['processes_median']:g}"])
+                         *memory_cells(s)])
         print_table(cols, rows)
         print_crowded(contestants, summary)
         if not ratios:
@@ -1064,6 +1061,15 @@ def fmt(value: float | None, unit: str, digits: int = 0) -> str:
     return "—" if value is None else f"{value:,.{digits}f} {unit}"
 
 
+def memory_cells(s: dict) -> list[str]:
+    """The memory columns of a contestant's summary row: PSS, footprint, processes."""
+    def mib(kb):
+        return fmt(None if kb is None else kb / 1024, "MiB", 1)
+    processes = s["processes_median"]
+    return [mib(s["pss_kb_median"]), mib(s["footprint_kb_median"]),
+            "—" if processes is None else f"{processes:g}"]
+
+
 def print_table(cols: list[str], rows: list[list[str]]) -> None:
     widths = [max(len(str(r[i])) for r in rows + [cols]) for i in range(len(cols))]
     def line(cells: list[str]) -> str:
@@ -1097,10 +1103,7 @@ def print_report(contestants: list[Contestant], summary: dict, ratios: dict, hea
         rows.append([c.label, f"{s['ok']}/{s['attempted']}", fmt(s["load_ms_median"], "ms"),
                      fmt(s["load_ms_min"], "ms"), fmt(s["first_request_ms_median"], "ms"),
                      fmt(s["cpu_ms_median"], "ms"),
-                     fmt(None if s["pss_kb_median"] is None else s["pss_kb_median"] / 1024, "MiB", 1),
-                     fmt(None if s["footprint_kb_median"] is None else s["footprint_kb_median"] / 1024,
-                         "MiB", 1),
-                     "—" if s["processes_median"] is None else f"{s['processes_median']:g}"])
+                     *memory_cells(s)])
     print_table(cols, rows)
     print_crowded(contestants, summary)
     if not ratios:
