@@ -70,19 +70,15 @@ bool TitleRefreshDue(std::uint32_t now, std::uint32_t lastRefresh) {
     return static_cast<std::int32_t>(now - 100u) >= static_cast<std::int32_t>(lastRefresh);
 }
 
-GameWindowOptions WindowOptionsFor(std::int32_t channel, std::string_view gameAddress) {
-    if (channel == 6) return {.fill = true, .hideTitle = true};
+GameWindowOptions WindowOptionsFor(const ChannelRules& rules, std::string_view gameAddress) {
+    if (rules.forcesFullWindowHiddenTitle) return {.fill = true, .hideTitle = true};
     return {.fill = gameAddress.find("windowsize=max") != std::string_view::npos,
             .hideTitle = gameAddress.find("titlemode=hide") != std::string_view::npos};
 }
 
-bool ClearCacheItemVisible(std::int32_t channel, GameOpening opening) {
-    if (opening == GameOpening::Navigation) return channel != 887 && channel != 896;
-    return channel == 974;
-}
-
-bool UsesRegionalCaptions(std::int32_t channel) {
-    return channel == 974;
+bool ClearCacheItemVisible(const ChannelRules& rules, GameOpening opening) {
+    return opening == GameOpening::Navigation ? rules.cacheItemAfterNavigation
+                                              : rules.cacheItemAfterAddress;
 }
 
 }  // namespace core

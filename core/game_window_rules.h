@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/channel_rules.h"
 #include "platform/geometry.h"
 #include "platform/message.h"
 
@@ -49,14 +50,11 @@ struct GameWindowOptions {
     bool hideTitle = false;
     friend bool operator==(const GameWindowOptions&, const GameWindowOptions&) = default;
 };
-GameWindowOptions WindowOptionsFor(std::int32_t channel, std::string_view gameAddress);
+GameWindowOptions WindowOptionsFor(const ChannelRules& rules, std::string_view gameAddress);
 
 // Whether the clear-cache item stays in the game menu, by channel and by the way the game was
 // opened (the intercepted navigation, or an address).
 enum class GameOpening { Navigation, Address };
-bool ClearCacheItemVisible(std::int32_t channel, GameOpening opening);
-
-// Channel 974 shows its menus with regional captions.
-bool UsesRegionalCaptions(std::int32_t channel);
+bool ClearCacheItemVisible(const ChannelRules& rules, GameOpening opening);
 
 }  // namespace core

@@ -83,13 +83,14 @@ TEST(GameWindowTitle, RefreshAtMostEvery100Milliseconds) {
 
 TEST(GameWindowOptions, ByChannelAndAddress) {
     using O = core::GameWindowOptions;
-    EXPECT_EQ(core::WindowOptionsFor(67, "http://g/?windowsize=max&titlemode=hide"),
+    const auto ordinary = core::RulesForChannel(67);
+    EXPECT_EQ(core::WindowOptionsFor(ordinary, "http://g/?windowsize=max&titlemode=hide"),
               (O{true, true}));
-    EXPECT_EQ(core::WindowOptionsFor(67, "http://g/?WINDOWSIZE=MAX&TITLEMODE=HIDE"),
+    EXPECT_EQ(core::WindowOptionsFor(ordinary, "http://g/?WINDOWSIZE=MAX&TITLEMODE=HIDE"),
               (O{false, false}));
-    EXPECT_EQ(core::WindowOptionsFor(67, "http://g/?titlemode=hide"), (O{false, true}));
-    EXPECT_EQ(core::WindowOptionsFor(6, "http://g/"), (O{true, true}));
-    EXPECT_EQ(core::WindowOptionsFor(67, "http://g/"), (O{false, false}));
+    EXPECT_EQ(core::WindowOptionsFor(ordinary, "http://g/?titlemode=hide"), (O{false, true}));
+    EXPECT_EQ(core::WindowOptionsFor(core::RulesForChannel(6), "http://g/"), (O{true, true}));
+    EXPECT_EQ(core::WindowOptionsFor(ordinary, "http://g/"), (O{false, false}));
 }
 
 TEST(GameMenu, ClearCacheItemByChannelAndOpening) {
@@ -104,14 +105,12 @@ TEST(GameMenu, ClearCacheItemByChannelAndOpening) {
                           {974, true, true},
                           {0, true, false}};
     for (const auto& c : cases) {
-        EXPECT_EQ(core::ClearCacheItemVisible(c.channel, GameOpening::Navigation),
-                  c.afterNavigation)
+        const auto rules = core::RulesForChannel(c.channel);
+        EXPECT_EQ(core::ClearCacheItemVisible(rules, GameOpening::Navigation), c.afterNavigation)
             << c.channel;
-        EXPECT_EQ(core::ClearCacheItemVisible(c.channel, GameOpening::Address), c.afterAddress)
+        EXPECT_EQ(core::ClearCacheItemVisible(rules, GameOpening::Address), c.afterAddress)
             << c.channel;
     }
-    EXPECT_TRUE(core::UsesRegionalCaptions(974));
-    EXPECT_FALSE(core::UsesRegionalCaptions(67));
 }
 
 }  // namespace
