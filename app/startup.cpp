@@ -2,12 +2,15 @@
 
 #include <exception>
 
+#include "core/channel_rules.h"
 #include "launcher/program_state.h"
 #include "platform/application.h"
 
-ProgramForms CreateProgramForms(platform::Services services, std::int32_t channelId) {
+ProgramForms CreateProgramForms(forms::Services services, std::int32_t channelId) {
+    // The build's channel, its row and its switches, worked out once for the whole program.
+    const core::BuildChannel channel = core::ResolveBuildChannel(channelId);
     ProgramForms forms;
-    forms.launcher = std::make_unique<TForm1>(services, channelId);
+    forms.launcher = std::make_unique<TForm1>(services, channel);
     Form1 = forms.launcher.get();
     services.application.SetMainForm(forms.launcher->Form());
     forms.launcher->FormCreate();
@@ -19,10 +22,11 @@ ProgramForms CreateProgramForms(platform::Services services, std::int32_t channe
     forms.game = std::make_unique<TForm2>(services);
     Form2 = forms.game.get();
     forms.game->FormCreate();
+    forms.launcher->SetGameWindow(*forms.game);
     return forms;
 }
 
-int RunProgram(platform::Services services, std::int32_t channelId) {
+int RunProgram(forms::Services services, std::int32_t channelId) {
     auto& application = services.application;
     try {
         ProgramForms forms = CreateProgramForms(services, channelId);

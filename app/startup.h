@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "cache/clean_cache.h"
+#include "forms/services.h"
 #include "game/game_form.h"
 #include "launcher/enter_form.h"
-#include "platform/services.h"
 
 // The three windows of a running program, in the order start-up creates them.
 struct ProgramForms {
@@ -17,8 +17,8 @@ struct ProgramForms {
 
 // Creates the launcher (the main form), the clear-cache dialog and the game window, in that
 // order; the launcher's create handler runs before the other two exist.
-ProgramForms CreateProgramForms(platform::Services services, std::int32_t channelId);
+ProgramForms CreateProgramForms(forms::Services services, std::int32_t channelId);
 
 // The whole program: creates the forms, runs the message loop until the application ends and
 // returns the exit code, 0. An exception that escapes is shown in the standard error box.
-int RunProgram(platform::Services services, std::int32_t channelId);
+int RunProgram(forms::Services services, std::int32_t channelId);

@@ -25,7 +25,7 @@ std::optional<AddressFault> FindAddressFault(std::string_view address) {
         if (byte < 0x20 || byte == 0x7F) {
             return AddressFault{offset, "address holds a control character " + ByteInHex(byte)};
         }
-        if (kForbiddenAddressCharacters.find(address[offset]) != std::string_view::npos) {
+        if (ForbiddenAddressCharacters.find(address[offset]) != std::string_view::npos) {
             return AddressFault{
                 offset, std::string("address holds a forbidden character '") + address[offset] +
                             "' (it would break a pop-up script or a shell command)"};

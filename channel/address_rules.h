@@ -10,7 +10,7 @@ namespace channel {
 // Addresses end up inside a pop-up script's string literal and on a shell command line. Rather
 // than quote them correctly for both, the table only admits printable ASCII that needs no
 // quoting in either: no whitespace and none of these.
-inline constexpr std::string_view kForbiddenAddressCharacters = "'\"\\<>`";
+inline constexpr std::string_view ForbiddenAddressCharacters = "'\"\\<>`";
 
 struct AddressFault {
     std::size_t offset;  // byte offset of the offending character within the address

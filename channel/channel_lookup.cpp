@@ -6,8 +6,8 @@ namespace channel {
 
 const ChannelEntry* FindChannelEntry(std::int32_t channelId) {
     const std::span<const ChannelEntry> table = ChannelTable();
-    const auto found = std::ranges::lower_bound(table, channelId, {}, &ChannelEntry::key);
-    if (found == table.end() || found->key != channelId) return nullptr;
+    const auto found = std::ranges::lower_bound(table, channelId, {}, &ChannelEntry::Key);
+    if (found == table.end() || found->Key != channelId) return nullptr;
     return &*found;
 }
 

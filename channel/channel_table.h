@@ -21,7 +21,7 @@ struct LinkAction {
 
 // One partner channel: its login page and what the launcher's buttons do.
 struct ChannelEntry {
-    std::int32_t key;
+    std::int32_t Key;
     std::string_view LoginPage;
     bool ShowAddressBar;
     std::optional<std::string_view> LauncherCaption;

@@ -11,7 +11,7 @@
 namespace channel {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 struct Cell {
     std::string_view text;
@@ -81,7 +81,7 @@ void CheckLineEncoding(std::string_view line) {
 
 std::string ExpectedHeader() {
     std::string header;
-    for (const std::string_view name : kTableColumns) {
+    for (const std::string_view name : TableColumns) {
         if (!header.empty()) header += "<TAB>";
         header += name;
     }
@@ -89,17 +89,17 @@ std::string ExpectedHeader() {
 }
 
 void CheckHeader(const std::vector<Cell>& cells, std::string_view line) {
-    const std::size_t compared = std::min(cells.size(), kTableColumns.size());
+    const std::size_t compared = std::min(cells.size(), TableColumns.size());
     for (std::size_t i = 0; i < compared; ++i) {
-        if (cells[i].text != kTableColumns[i]) {
+        if (cells[i].text != TableColumns[i]) {
             Fail(cells[i].column, ExpectedHeader() + ", but cell " + std::to_string(i + 1) +
                                       " is " + Quoted(cells[i].text));
         }
     }
-    if (cells.size() != kTableColumns.size()) {
-        const std::size_t column = cells.size() < kTableColumns.size()
+    if (cells.size() != TableColumns.size()) {
+        const std::size_t column = cells.size() < TableColumns.size()
                                        ? ColumnAfterEnd(line)
-                                       : cells[kTableColumns.size()].column;
+                                       : cells[TableColumns.size()].column;
         Fail(column, ExpectedHeader() + ", found " + std::to_string(cells.size()) + " cells");
     }
 }
@@ -142,7 +142,7 @@ bool ParseAddressBar(const Cell& cell) {
     Fail(cell.column, "address_bar must be 0 or 1, found " + Quoted(cell.text));
 }
 
-constexpr std::string_view kLinkKindsHint = "(expected popup:, shell: or navigate:)";
+constexpr std::string_view LinkKindsHint = "(expected popup:, shell: or navigate:)";
 
 std::optional<LinkKind> LinkKindNamed(std::string_view name) {
     if (name == "popup") return LinkKind::PopupScript;
@@ -157,13 +157,13 @@ std::optional<ParsedLink> ParseLink(const Cell& cell, std::string_view columnNam
     const std::size_t colon = cell.text.find(':');
     if (colon == std::string_view::npos) {
         Fail(cell.column, where + " " + Quoted(cell.text) + " does not start with a link kind " +
-                              std::string(kLinkKindsHint));
+                              std::string(LinkKindsHint));
     }
     const std::string_view kindName = cell.text.substr(0, colon);
     const auto kind = LinkKindNamed(kindName);
     if (!kind) {
         Fail(cell.column,
-             where + ": unknown link kind " + Quoted(kindName) + " " + std::string(kLinkKindsHint));
+             where + ": unknown link kind " + Quoted(kindName) + " " + std::string(LinkKindsHint));
     }
     const std::size_t addressOffset = colon + 1;
     if (addressOffset == cell.text.size()) {
@@ -191,7 +191,7 @@ class TableParser {
 
   private:
     std::vector<ParsedRow> ParseLines(std::string_view text) {
-        if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+        if (text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
         std::vector<ParsedRow> rows;
         bool headerSeen = false;
         while (!text.empty()) {
@@ -215,11 +215,11 @@ class TableParser {
     }
 
     ParsedRow ParseRow(const std::vector<Cell>& cells, std::string_view line) {
-        if (cells.size() != kTableColumns.size()) {
-            const std::size_t column = cells.size() < kTableColumns.size()
+        if (cells.size() != TableColumns.size()) {
+            const std::size_t column = cells.size() < TableColumns.size()
                                            ? ColumnAfterEnd(line)
-                                           : cells[kTableColumns.size()].column;
-            Fail(column, "expected " + std::to_string(kTableColumns.size()) + " cells, found " +
+                                           : cells[TableColumns.size()].column;
+            Fail(column, "expected " + std::to_string(TableColumns.size()) + " cells, found " +
                              std::to_string(cells.size()));
         }
         ParsedRow row;
@@ -233,10 +233,10 @@ class TableParser {
         row.loginPage = ParseLoginPage(cells[1]);
         row.showAddressBar = ParseAddressBar(cells[2]);
         if (!cells[3].text.empty()) row.caption = std::string(cells[3].text);
-        row.website = ParseLink(cells[4], kTableColumns[4]);
-        row.recharge = ParseLink(cells[5], kTableColumns[5]);
-        row.service = ParseLink(cells[6], kTableColumns[6]);
-        row.forum = ParseLink(cells[7], kTableColumns[7]);
+        row.website = ParseLink(cells[4], TableColumns[4]);
+        row.recharge = ParseLink(cells[5], TableColumns[5]);
+        row.service = ParseLink(cells[6], TableColumns[6]);
+        row.forum = ParseLink(cells[7], TableColumns[7]);
         return row;
     }
 

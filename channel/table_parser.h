@@ -18,9 +18,9 @@ namespace channel {
 //   - carriage returns are rejected rather than stripped, so a file saved with Windows line
 //     endings fails with a message naming the cause instead of carrying stray bytes into
 //     addresses;
-//   - the first other line is the header (kTableColumns joined by tabs), then one row a line.
+//   - the first other line is the header (TableColumns joined by tabs), then one row a line.
 // Columns in error positions count characters, not bytes, with a tab counting as one.
-inline constexpr std::array<std::string_view, 8> kTableColumns = {
+inline constexpr std::array<std::string_view, 8> TableColumns = {
     "key", "login_page", "address_bar", "caption", "website", "recharge", "service", "forum"};
 
 struct ParsedLink {

@@ -38,7 +38,7 @@ std::string LinkInitializer(const std::optional<ParsedLink>& link) {
 // instead of quietly filling the wrong fields.
 std::string EntryInitializer(const ParsedRow& row) {
     const std::string indent = "     ";
-    std::string entry = "    {.key = " + std::to_string(row.key) + ",\n";
+    std::string entry = "    {.Key = " + std::to_string(row.key) + ",\n";
     entry += indent + ".LoginPage = " + StringViewLiteral(row.loginPage) + ",\n";
     entry += indent + ".ShowAddressBar = " + (row.showAddressBar ? "true" : "false") + ",\n";
     entry += indent + ".LauncherCaption = " +
@@ -93,21 +93,20 @@ std::string ChannelTableSource(std::vector<ParsedRow> rows, std::string_view tab
         "\n"
         "using namespace std::string_view_literals;\n"
         "\n";
-    source +=
-        "constexpr std::array<ChannelEntry, " + std::to_string(rows.size()) + "> kEntries{{\n";
+    source += "constexpr std::array<ChannelEntry, " + std::to_string(rows.size()) + "> Entries{{\n";
     for (const ParsedRow& row : rows) source += EntryInitializer(row);
     source +=
         "}};\n"
         "\n"
         "// FindChannelEntry relies on binary search over this order.\n"
-        "static_assert(std::ranges::adjacent_find(kEntries, [](const ChannelEntry& a,\n"
+        "static_assert(std::ranges::adjacent_find(Entries, [](const ChannelEntry& a,\n"
         "                                                      const ChannelEntry& b) {\n"
-        "                  return a.key >= b.key;\n"
-        "              }) == kEntries.end());\n"
+        "                  return a.Key >= b.Key;\n"
+        "              }) == Entries.end());\n"
         "\n"
         "}  // namespace\n"
         "\n"
-        "std::span<const ChannelEntry> ChannelTable() { return kEntries; }\n"
+        "std::span<const ChannelEntry> ChannelTable() { return Entries; }\n"
         "\n"
         "}  // namespace channel\n";
     return source;

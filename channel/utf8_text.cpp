@@ -74,8 +74,8 @@ std::string_view CharacterAt(std::string_view text, std::size_t offset) {
 char32_t CodePointAt(std::string_view text, std::size_t offset) {
     const std::string_view bytes = CharacterAt(text, offset);
     const auto lead = static_cast<unsigned char>(bytes[0]);
-    static constexpr unsigned char kLeadPayloadMask[] = {0x7F, 0x1F, 0x0F, 0x07};
-    char32_t codePoint = lead & kLeadPayloadMask[bytes.size() - 1];
+    static constexpr unsigned char LeadPayloadMask[] = {0x7F, 0x1F, 0x0F, 0x07};
+    char32_t codePoint = lead & LeadPayloadMask[bytes.size() - 1];
     for (const char byte : bytes.substr(1)) {
         codePoint = (codePoint << 6) | (static_cast<unsigned char>(byte) & 0x3FU);
     }

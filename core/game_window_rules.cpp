@@ -29,19 +29,25 @@ Rect RestoredBounds(WorkAreaSize workArea) {
     return {left, top, width, height};
 }
 
-WindowModeResult ApplyWindowMode(int mode, bool maximized, Rect current, WorkAreaSize workArea) {
-    if (mode == 2) mode = maximized ? 0 : 1;
+std::optional<WindowMode> WindowModeFromNumber(int mode) {
     switch (mode) {
         case 0:
-            return {RestoredBounds(workArea), false};
+            return WindowMode::Restore;
         case 1:
-            // The screen origin, not the work area's own: a taskbar on the left is covered.
-            return {{0, 0, AtLeast(workArea.width, GameMinWidth),
-                     AtLeast(workArea.height, GameMinHeight)},
-                    true};
+            return WindowMode::Fill;
+        case 2:
+            return WindowMode::Toggle;
         default:
-            return {current, maximized};
+            return std::nullopt;
     }
+}
+
+WindowModeResult ApplyWindowMode(WindowMode mode, bool maximized, WorkAreaSize workArea) {
+    if (mode == WindowMode::Toggle) mode = maximized ? WindowMode::Restore : WindowMode::Fill;
+    if (mode == WindowMode::Restore) return {RestoredBounds(workArea), false};
+    // The screen origin, not the work area's own: a taskbar on the left is covered.
+    return {{0, 0, AtLeast(workArea.width, GameMinWidth), AtLeast(workArea.height, GameMinHeight)},
+            true};
 }
 
 std::optional<HitCode> GameHitTest(platform::Point p, Rect w, bool maximized) {

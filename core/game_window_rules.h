@@ -24,16 +24,22 @@ struct WorkAreaSize {
 // The restored size: 80 % of the work area, truncated, then raised to the minimum size.
 platform::Rect RestoredBounds(WorkAreaSize workArea);
 
-// Where the window goes for a size mode: 0 restores (80 %, centred in the work area's size, a
-// negative left when the work area is narrower than the minimum), 1 fills the work area's size
-// from the screen origin, 2 toggles. Any other mode keeps the window where it is.
+// The game window's size modes: back to 80 % of the work area, centred; filling the work area
+// from the screen origin; or the other of the two.
+enum class WindowMode { Restore = 0, Fill = 1, Toggle = 2 };
+
+// The mode a number names; none for a number that names no mode.
+std::optional<WindowMode> WindowModeFromNumber(int mode);
+
+// Where the window goes for a size mode. Restoring centres the window in the work area's size
+// (a negative left when the work area is narrower than the minimum); toggling fills a restored
+// window and restores a filled one.
 struct WindowModeResult {
     platform::Rect bounds;
     bool maximized = false;
     friend bool operator==(const WindowModeResult&, const WindowModeResult&) = default;
 };
-WindowModeResult ApplyWindowMode(int mode, bool maximized, platform::Rect current,
-                                 WorkAreaSize workArea);
+WindowModeResult ApplyWindowMode(WindowMode mode, bool maximized, WorkAreaSize workArea);
 
 // Where a screen point falls on the game window: its 2-px border resizes it (also while it fills
 // the work area), the top 30 px drag it while it does not. No answer elsewhere.

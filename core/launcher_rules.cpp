@@ -1,5 +1,7 @@
 #include "core/launcher_rules.h"
 
+#include "core/input_messages.h"
+
 namespace core {
 
 using platform::HitCode;
@@ -14,21 +16,8 @@ std::optional<HitCode> LauncherHitTest(platform::Point p, platform::Rect f) {
     return std::nullopt;
 }
 
-bool IsRightButtonOrContextMenu(std::uint32_t message) {
-    switch (message) {
-        case platform::msg::RButtonDown:
-        case platform::msg::RButtonDblClk:
-        case platform::msg::NcRButtonDown:
-        case platform::msg::NcRButtonDblClk:
-        case platform::msg::ContextMenu:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool LauncherFilterSwallows(const platform::Msg& msg, bool controlDown, bool insideBrowser) {
-    const bool ctrlN = msg.message == platform::msg::KeyDown && msg.wParam == 0x4E && controlDown;
+    const bool ctrlN = IsNewWindowKey(msg.message, msg.wParam, controlDown);
     const bool rightInBrowser = IsRightButtonOrContextMenu(msg.message) && insideBrowser;
     return ctrlN || rightInBrowser;
 }

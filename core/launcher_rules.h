@@ -15,7 +15,4 @@ std::optional<platform::HitCode> LauncherHitTest(platform::Point screen, platfor
 // presses and context menus aimed inside the browser.
 bool LauncherFilterSwallows(const platform::Msg& msg, bool controlDown, bool insideBrowser);
 
-// Whether the message is a right-button press or a context-menu request.
-bool IsRightButtonOrContextMenu(std::uint32_t message);
-
 }  // namespace core

@@ -4,8 +4,7 @@
 
 #include "browser/page_script.h"
 #include "core/float_masks.h"
-#include "core/game_window_rules.h"
-#include "core/launcher_rules.h"
+#include "core/game_key_filter.h"
 #include "platform/application.h"
 #include "platform/toolkit.h"
 
@@ -23,7 +22,7 @@ constexpr const char* NoBodyBorderScript =
 
 }  // namespace
 
-TForm2::TForm2(platform::Services services) : services_(services) {
+TForm2::TForm2(forms::Services services) : services_(services) {
     auto& toolkit = services_.toolkit;
     form_ = toolkit.CreateForm({0, 0, 1000, 650});
     form_->SetCaption(DesignCaption);
@@ -167,8 +166,15 @@ void TForm2::FitBrowser() {
 }
 
 void TForm2::SetWindowMode(int mode) {
-    const auto result =
-        core::ApplyWindowMode(mode, IsMaximized, form_->Bounds(), {WorkAreaWidth, WorkAreaHeight});
+    if (const auto known = core::WindowModeFromNumber(mode)) {
+        SetWindowMode(*known);
+    } else {
+        FitBrowser();
+    }
+}
+
+void TForm2::SetWindowMode(core::WindowMode mode) {
+    const auto result = core::ApplyWindowMode(mode, IsMaximized, {WorkAreaWidth, WorkAreaHeight});
     IsMaximized = result.maximized;
     if (result.bounds != form_->Bounds()) {
         form_->SetBounds(result.bounds);
@@ -197,16 +203,16 @@ void TForm2::Panel1MouseDown(platform::MouseButton button) {
 }
 
 void TForm2::Panel1DblClick() {
-    SetWindowMode(2);
+    SetWindowMode(core::WindowMode::Toggle);
 }
 
 void TForm2::GraphicControl12Click() {
-    SetWindowMode(1);
+    SetWindowMode(core::WindowMode::Fill);
     Panel3->Show();
 }
 
 void TForm2::GraphicControl15Click() {
-    SetWindowMode(0);
+    SetWindowMode(core::WindowMode::Restore);
 }
 
 void TForm2::GraphicControl13Click() {
@@ -230,35 +236,42 @@ void TForm2::GraphicControl11Click() {
 
 void TForm2::OpenGameNavigation(std::int32_t channel, const std::string& url,
                                 const browser::NavigationData& data) {
-    services_.application.SetMessageFilter(
-        [this](const platform::Msg& msg, bool& handled) { AEMessage(msg, handled); });
-    ChannelId = channel;
-    GameOpened = true;
-    WebBrowser1->Navigate(url, data);
-    ApplyWindowOptions(url);
-    if (core::UsesRegionalCaptions(ChannelId)) ApplyRegionalCaptions();
-    N3->SetVisible(core::ClearCacheItemVisible(ChannelId, core::GameOpening::Navigation));
+    OpenGame(channel, url, &data);
 }
 
 void TForm2::OpenGameUrl(std::int32_t channel, const std::string& url) {
+    OpenGame(channel, url, nullptr);
+}
+
+void TForm2::OpenGame(std::int32_t channel, const std::string& url,
+                      const browser::NavigationData* interceptedNavigation) {
+    InstallMessageFilter();
+    ChannelId = channel;
+    rules_ = core::RulesForChannel(channel);
+    // The intercepted navigation counts as the game from the start; an address only once its
+    // navigation has been asked for.
+    const auto opening =
+        interceptedNavigation ? core::GameOpening::Navigation : core::GameOpening::Address;
+    if (interceptedNavigation) {
+        GameOpened = true;
+        WebBrowser1->Navigate(url, *interceptedNavigation);
+    } else {
+        WebBrowser1->Navigate(url);
+        GameOpened = true;
+    }
+    ApplyWindowOptions(url);
+    if (rules_.usesRegionalCaptions) ApplyRegionalCaptions();
+    N3->SetVisible(core::ClearCacheItemVisible(rules_, opening));
+}
+
+void TForm2::InstallMessageFilter() {
     services_.application.SetMessageFilter(
         [this](const platform::Msg& msg, bool& handled) { AEMessage(msg, handled); });
-    ChannelId = channel;
-    WebBrowser1->Navigate(url);
-    GameOpened = true;
-    ApplyWindowOptions(url);
-    if (core::UsesRegionalCaptions(ChannelId)) ApplyRegionalCaptions();
-    N3->SetVisible(core::ClearCacheItemVisible(ChannelId, core::GameOpening::Address));
 }
 
 void TForm2::ApplyWindowOptions(const std::string& address) {
-    const auto options = core::WindowOptionsFor(ChannelId, address);
-    if (ChannelId == 6) {
-        Label1->Hide();
-        SetWindowMode(1);
-        return;
-    }
-    if (options.fill) SetWindowMode(1);
+    const auto options = core::WindowOptionsFor(rules_, address);
+    if (options.fill) SetWindowMode(core::WindowMode::Fill);
     if (options.hideTitle) Label1->Hide();
 }
 
@@ -296,41 +309,44 @@ void TForm2::RefreshGame() {
 }
 
 void TForm2::AEMessage(const platform::Msg& msg, bool& handled) {
+    using Verdict = core::GameFilterVerdict;
     auto& application = services_.application;
-    if (msg.message == platform::msg::KeyDown) {
-        if (application.IsKeyDown(platform::vk::Control) && msg.wParam == 'N') {
-            handled = true;
-            return;
-        }
-        // A key aimed at the page goes there now; the engine handles its own accelerators.
-        handled = application.DeliverToWindow(WebBrowser1->Handle(), msg);
-        switch (msg.wParam) {
-            case platform::vk::Return:
-            case platform::vk::Escape:
-                handled = false;
-                break;
-            case platform::vk::F5:
-                handled = true;
-                RefreshGame();
-                break;
-            case platform::vk::F9:
-                if (!GameOpened) break;
-                handled = true;
-                if (form_->Visible()) {
-                    form_->Hide();
-                    TrayIcon1->SetVisible(true);
-                } else {
-                    ShowFromTray();
-                }
-                break;
-            default:
-                break;
-        }
+    const auto verdict = core::GameFilterVerdictFor(
+        msg, application.IsKeyDown(platform::vk::Control),
+        application.IsChild(WebBrowser1->Handle(), msg.target), GameOpened);
+    if (verdict == Verdict::LeaveAlone) return;
+    if (verdict == Verdict::Swallow) {
+        handled = true;
         return;
     }
-    if (core::IsRightButtonOrContextMenu(msg.message) &&
-        application.IsChild(WebBrowser1->Handle(), msg.target)) {
-        handled = true;
+    // A key aimed at the page goes there now; the engine handles its own accelerators.
+    const bool pageTookIt = application.DeliverToWindow(WebBrowser1->Handle(), msg);
+    switch (verdict) {
+        case Verdict::DeliverToPage:
+            handled = pageTookIt;
+            break;
+        case Verdict::DeliverThenPassOn:
+            handled = false;
+            break;
+        case Verdict::DeliverThenRefresh:
+            handled = true;
+            RefreshGame();
+            break;
+        case Verdict::DeliverThenToggleTray:
+            handled = true;
+            ToggleTray();
+            break;
+        default:
+            break;
+    }
+}
+
+void TForm2::ToggleTray() {
+    if (form_->Visible()) {
+        form_->Hide();
+        TrayIcon1->SetVisible(true);
+    } else {
+        ShowFromTray();
     }
 }
 
@@ -353,7 +369,7 @@ void TForm2::N2Click() {
 }
 
 void TForm2::N4Click() {
-    SetWindowMode(0);
+    SetWindowMode(core::WindowMode::Restore);
 }
 
 void TForm2::N6Click() {
@@ -366,7 +382,7 @@ void TForm2::N7Click() {
 
 void TForm2::ExitGame() {
     // A player who clicks close by mistake should not lose the game.
-    if (ChannelId != 887 && ChannelId != 896 &&
+    if (rules_.asksBeforeExit &&
         !services_.application.AskYesNo(Label2->Caption(), Label3->Caption())) {
         return;
     }

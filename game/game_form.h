@@ -5,20 +5,23 @@
 #include <string>
 
 #include "browser/web_browser.h"
-#include "controls/my_image.h"
+#include "controls/skin_button.h"
+#include "core/channel_rules.h"
+#include "core/game_window_rules.h"
+#include "forms/services.h"
+#include "game/game_window.h"
 #include "platform/controls.h"
 #include "platform/menus.h"
-#include "platform/services.h"
 
 // The game window: a borderless window with a title bar of its own that hosts the game page
 // once the launcher hands the game over. It is made hidden at start.
-class TForm2 {
+class TForm2 : public GameWindow {
   public:
     static constexpr const char* DesignCaption = "Tessarin";
     static constexpr int TitleHeight = 30;
     static constexpr int FramePadding = 2;
 
-    explicit TForm2(platform::Services services);
+    explicit TForm2(forms::Services services);
     TForm2(const TForm2&) = delete;
     TForm2& operator=(const TForm2&) = delete;
 
@@ -26,14 +29,16 @@ class TForm2 {
     void FormResize();
 
     // Shows the window; the first time, centred in the work area.
-    void Show();
+    void Show() override;
 
+    // 0 restores, 1 fills the work area, 2 toggles; any other number changes nothing.
     void SetWindowMode(int mode);
+    void SetWindowMode(core::WindowMode mode);
     void FitBrowser();
 
     void OpenGameNavigation(std::int32_t channel, const std::string& url,
-                            const browser::NavigationData& data);
-    void OpenGameUrl(std::int32_t channel, const std::string& url);
+                            const browser::NavigationData& data) override;
+    void OpenGameUrl(std::int32_t channel, const std::string& url) override;
     void RefreshGame();
     void ExitGame();
     bool FormCloseQuery();
@@ -101,11 +106,20 @@ class TForm2 {
     std::unique_ptr<TGraphicControl1> MakeTitleButton(int left, const std::string& name,
                                                       void (TForm2::*click)());
     void Layout();
+    // Both openings: the game window's filter takes over, the page loads with the navigation
+    // (the intercepted one with its body, or a plain one to the address) and the channel's and
+    // the address's options apply.
+    void OpenGame(std::int32_t channel, const std::string& url,
+                  const browser::NavigationData* interceptedNavigation);
+    void InstallMessageFilter();
     void ApplyWindowOptions(const std::string& address);
     void ApplyRegionalCaptions();
+    void ToggleTray();
     void ShowFromTray();
     void EndProgram();
 
-    platform::Services services_;
+    forms::Services services_;
+    // The switches of the channel handed over with the game.
+    core::ChannelRules rules_;
     bool shownBefore_ = false;
 };

@@ -4,7 +4,6 @@
 #include "channel/channel_table.h"
 #include "core/hand_off.h"
 #include "core/launcher_rules.h"
-#include "game/game_form.h"
 #include "launcher/launcher_scripts.h"
 #include "launcher/program_state.h"
 #include "platform/application.h"
@@ -18,7 +17,8 @@ constexpr const char* AboutBlank = "about:blank";
 
 }  // namespace
 
-TForm1::TForm1(platform::Services services, std::int32_t buildChannelId) : services_(services) {
+TForm1::TForm1(forms::Services services, const core::BuildChannel& channel)
+    : services_(services), channel_(channel) {
     auto& toolkit = services_.toolkit;
     form_ = toolkit.CreateForm(DesignBounds);
     form_->SetCaption(DesignCaption);
@@ -76,7 +76,7 @@ TForm1::TForm1(platform::Services services, std::int32_t buildChannelId) : servi
     Button1->SetCaption("刷新（GO）");
     Button1->OnClick = [this] { Button1Click(); };
 
-    ChannelId = buildChannelId;
+    ChannelId = channel_.id;
     GameLaunched = false;
     LoadingPending = true;
 }
@@ -89,7 +89,7 @@ void TForm1::FormCreate() {
     Edit1->Hide();
     Button1->Hide();
 
-    if (const auto* entry = channel::FindChannelEntry(ChannelId)) {
+    if (const auto* entry = channel_.entry) {
         WebBrowser1->Navigate(std::string(entry->LoginPage));
         if (entry->ShowAddressBar) {
             Edit1->Show();
@@ -98,7 +98,7 @@ void TForm1::FormCreate() {
         if (entry->LauncherCaption) form_->SetCaption(std::string(*entry->LauncherCaption));
     }
 
-    if (ChannelId != 40) CreateShortcuts();
+    if (channel_.rules.runsShortcutStep) CreateShortcuts();
 }
 
 void TForm1::AEMessage(const platform::Msg& msg, bool& handled) {
@@ -113,7 +113,7 @@ std::optional<platform::HitCode> TForm1::HitTest(platform::Point screen) const {
 }
 
 void TForm1::RunScript(const std::string& script) {
-    if (!WebBrowser1->HasDocument()) return;
+    // Without a document the browser runs nothing.
     WebBrowser1->ExecScript(script);
 }
 
@@ -138,8 +138,8 @@ void TForm1::WebBrowser1NavigateComplete2(const std::string& url) {
     auto& application = services_.application;
     const auto gameAddress = core::HandOffAfterNavigate(application.ToAnsiText(url));
     if (!gameAddress) return;
-    HandOverToGameWindow();
-    Form2->OpenGameUrl(ChannelId, application.FromAnsiText(*gameAddress));
+    if (!HandOverToGameWindow()) return;
+    gameWindow_->OpenGameUrl(ChannelId, application.FromAnsiText(*gameAddress));
 }
 
 void TForm1::WebBrowser1BeforeNavigate2(browser::BeforeNavigateArgs& args) {
@@ -150,21 +150,25 @@ void TForm1::WebBrowser1BeforeNavigate2(browser::BeforeNavigateArgs& args) {
     // The marked page itself never loads here.
     args.cancel = true;
     GameLaunched = true;
-    HandOverToGameWindow();
+    if (!HandOverToGameWindow()) return;
     const std::string gameAddress = application.FromAnsiText(handOff.gameAddress);
     if (handOff.kind == core::HandOffKind::LoadGame) {
-        Form2->OpenGameNavigation(ChannelId, gameAddress, args.data);
+        gameWindow_->OpenGameNavigation(ChannelId, gameAddress, args.data);
     } else {
-        Form2->OpenGameUrl(ChannelId, gameAddress);
+        gameWindow_->OpenGameUrl(ChannelId, gameAddress);
     }
 }
 
-void TForm1::HandOverToGameWindow() {
+bool TForm1::HandOverToGameWindow() {
+    // Start-up hands the game window in before the loop runs, so a page can never get here
+    // first; if it somehow did, the launcher stays as it is rather than hide for nothing.
+    if (!gameWindow_) return false;
     WebBrowser1->Navigate(AboutBlank);
     WebBrowser1->Stop();
     form_->Hide();
     // The game window shows before it opens the game; the launcher does not wait for the page.
-    Form2->Show();
+    gameWindow_->Show();
+    return true;
 }
 
 void TForm1::WebBrowser1DocumentComplete() {

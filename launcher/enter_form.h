@@ -5,9 +5,11 @@
 #include <string>
 
 #include "browser/web_browser.h"
-#include "controls/my_image.h"
+#include "controls/skin_button.h"
+#include "core/channel_rules.h"
+#include "forms/services.h"
+#include "game/game_window.h"
 #include "platform/controls.h"
-#include "platform/services.h"
 
 // The launcher: a borderless window cut to its art, with the channel's login page in a browser,
 // four link buttons and a close button. It is the application's main form.
@@ -16,11 +18,13 @@ class TForm1 {
     static constexpr platform::Rect DesignBounds{360, 125, 1134, 691};
     static constexpr const char* DesignCaption = "Tessarin";
 
-    TForm1(platform::Services services, std::int32_t buildChannelId);
+    TForm1(forms::Services services, const core::BuildChannel& channel);
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
 
     void FormCreate();
+    // The window that takes the game over; start-up hands it in once it exists.
+    void SetGameWindow(GameWindow& game) { gameWindow_ = &game; }
 
     void AEMessage(const platform::Msg& msg, bool& handled);
     std::optional<platform::HitCode> HitTest(platform::Point screen) const;
@@ -60,8 +64,11 @@ class TForm1 {
     std::unique_ptr<platform::PushButton> Button1;
 
   private:
-    // Blanks the launcher's page, hides the launcher for good and shows the game window.
-    void HandOverToGameWindow();
+    // Blanks the launcher's page, hides the launcher for good and shows the game window; false
+    // when there is no game window to hand over to.
+    bool HandOverToGameWindow();
 
-    platform::Services services_;
+    forms::Services services_;
+    core::BuildChannel channel_;
+    GameWindow* gameWindow_ = nullptr;
 };

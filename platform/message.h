@@ -42,12 +42,25 @@ inline constexpr std::uintptr_t Return = 13;
 inline constexpr std::uintptr_t Shift = 16;
 inline constexpr std::uintptr_t Control = 17;
 inline constexpr std::uintptr_t Menu = 18;
+inline constexpr std::uintptr_t Pause = 19;
 inline constexpr std::uintptr_t Escape = 27;
+inline constexpr std::uintptr_t Space = 32;
+inline constexpr std::uintptr_t Prior = 33;
+inline constexpr std::uintptr_t Next = 34;
+inline constexpr std::uintptr_t End = 35;
+inline constexpr std::uintptr_t Home = 36;
 inline constexpr std::uintptr_t Left = 37;
 inline constexpr std::uintptr_t Up = 38;
 inline constexpr std::uintptr_t Right = 39;
 inline constexpr std::uintptr_t Down = 40;
+inline constexpr std::uintptr_t Insert = 45;
+inline constexpr std::uintptr_t Delete = 46;
+// Letters and digits are their upper-case ASCII codes.
+inline constexpr std::uintptr_t Digit0 = '0';
+inline constexpr std::uintptr_t A = 'A';
+inline constexpr std::uintptr_t N = 'N';
 inline constexpr std::uintptr_t Apps = 93;
+inline constexpr std::uintptr_t F1 = 112;
 inline constexpr std::uintptr_t F5 = 116;
 inline constexpr std::uintptr_t F9 = 120;
 }  // namespace vk

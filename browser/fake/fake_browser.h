@@ -26,7 +26,10 @@ class FakeWebBrowser : public platform::headless::HeadlessControl<WebBrowser> {
     std::string LocationURL() const override { return location; }
     std::string Title() const override { return title; }
     bool HasDocument() const override { return hasDocument; }
-    void ExecScript(const std::string& script) override { scripts.push_back(script); }
+    // Like the engine: without a document there is no window to run a script in.
+    void ExecScript(const std::string& script) override {
+        if (hasDocument) scripts.push_back(script);
+    }
     void Focus() override { ++focusRequests; }
 
     // The page inside the control, as the target of input aimed at the page.

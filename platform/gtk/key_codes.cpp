@@ -2,59 +2,61 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include "platform/message.h"
+
 namespace platform::gtk {
 
 std::uintptr_t VirtualKeyFor(unsigned keyval) {
-    if (keyval >= GDK_KEY_a && keyval <= GDK_KEY_z) return 'A' + (keyval - GDK_KEY_a);
-    if (keyval >= GDK_KEY_A && keyval <= GDK_KEY_Z) return 'A' + (keyval - GDK_KEY_A);
-    if (keyval >= GDK_KEY_0 && keyval <= GDK_KEY_9) return '0' + (keyval - GDK_KEY_0);
-    if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F24) return 112 + (keyval - GDK_KEY_F1);
+    if (keyval >= GDK_KEY_a && keyval <= GDK_KEY_z) return vk::A + (keyval - GDK_KEY_a);
+    if (keyval >= GDK_KEY_A && keyval <= GDK_KEY_Z) return vk::A + (keyval - GDK_KEY_A);
+    if (keyval >= GDK_KEY_0 && keyval <= GDK_KEY_9) return vk::Digit0 + (keyval - GDK_KEY_0);
+    if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F24) return vk::F1 + (keyval - GDK_KEY_F1);
     switch (keyval) {
         case GDK_KEY_BackSpace:
-            return 8;
+            return vk::Back;
         case GDK_KEY_Tab:
         case GDK_KEY_ISO_Left_Tab:
-            return 9;
+            return vk::Tab;
         case GDK_KEY_Return:
         case GDK_KEY_KP_Enter:
-            return 13;
+            return vk::Return;
         case GDK_KEY_Shift_L:
         case GDK_KEY_Shift_R:
-            return 16;
+            return vk::Shift;
         case GDK_KEY_Control_L:
         case GDK_KEY_Control_R:
-            return 17;
+            return vk::Control;
         case GDK_KEY_Alt_L:
         case GDK_KEY_Alt_R:
-            return 18;
+            return vk::Menu;
         case GDK_KEY_Pause:
-            return 19;
+            return vk::Pause;
         case GDK_KEY_Escape:
-            return 27;
+            return vk::Escape;
         case GDK_KEY_space:
-            return 32;
+            return vk::Space;
         case GDK_KEY_Page_Up:
-            return 33;
+            return vk::Prior;
         case GDK_KEY_Page_Down:
-            return 34;
+            return vk::Next;
         case GDK_KEY_End:
-            return 35;
+            return vk::End;
         case GDK_KEY_Home:
-            return 36;
+            return vk::Home;
         case GDK_KEY_Left:
-            return 37;
+            return vk::Left;
         case GDK_KEY_Up:
-            return 38;
+            return vk::Up;
         case GDK_KEY_Right:
-            return 39;
+            return vk::Right;
         case GDK_KEY_Down:
-            return 40;
+            return vk::Down;
         case GDK_KEY_Insert:
-            return 45;
+            return vk::Insert;
         case GDK_KEY_Delete:
-            return 46;
+            return vk::Delete;
         case GDK_KEY_Menu:
-            return 93;
+            return vk::Apps;
         default:
             return 0;
     }

@@ -233,7 +233,7 @@ TEST_F(GameFormTest, KeyFilter) {
         bool handled;
     };
     const Case cases[] = {
-        {"Ctrl+N", 'N', true, false, true},          {"N", 'N', false, false, true},
+        {"Ctrl+N", vk::N, true, false, true},        {"N", vk::N, false, false, true},
         {"Enter", vk::Return, false, false, false},  {"Escape", vk::Escape, false, false, false},
         {"Backspace", vk::Back, false, false, true}, {"Left", vk::Left, false, false, true},
         {"Right", vk::Right, false, false, true},
@@ -245,7 +245,7 @@ TEST_F(GameFormTest, KeyFilter) {
         app.delivered.clear();
         EXPECT_EQ(Key(c.key), c.handled);
         // Ctrl+N never reaches the page; every other key aimed at it does, once.
-        EXPECT_EQ(app.delivered.size(), c.key == 'N' && c.control ? 0u : 1u);
+        EXPECT_EQ(app.delivered.size(), c.key == vk::N && c.control ? 0u : 1u);
     }
     app.keysDown.clear();
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using core::GameOpening;
+using core::WindowMode;
 using core::WorkAreaSize;
 using platform::HitCode;
 using platform::Rect;
@@ -12,29 +13,43 @@ namespace {
 struct ModeCase {
     const char* what;
     WorkAreaSize workArea;
-    int mode;
+    WindowMode mode;
     bool maximizedBefore;
     Rect expected;
     bool maximizedAfter;
 };
 
 TEST(GameWindowMode, GeometryForEachMode) {
-    const Rect current{10, 20, 900, 700};
+    const auto restore = WindowMode::Restore;
+    const auto fill = WindowMode::Fill;
+    const auto toggle = WindowMode::Toggle;
     const ModeCase cases[] = {
-        {"restore on 1920x1040", {1920, 1040}, 0, true, {192, 104, 1536, 832}, false},
-        {"fill on 1920x1040", {1920, 1040}, 1, false, {0, 0, 1920, 1040}, true},
-        {"restore on 1366x728: height raised", {1366, 728}, 0, false, {137, 64, 1092, 600}, false},
-        {"restore on a narrow work area", {640, 480}, 0, false, {-80, -60, 800, 600}, false},
-        {"toggle from restored fills", {1920, 1040}, 2, false, {0, 0, 1920, 1040}, true},
-        {"toggle from filled restores", {1920, 1040}, 2, true, {192, 104, 1536, 832}, false},
-        {"another mode keeps all", {1920, 1040}, 7, true, current, true},
-        {"odd sizes truncate", {1365, 767}, 0, false, {136, 77, 1092, 613}, false},
+        {"restore on 1920x1040", {1920, 1040}, restore, true, {192, 104, 1536, 832}, false},
+        {"fill on 1920x1040", {1920, 1040}, fill, false, {0, 0, 1920, 1040}, true},
+        {"fill on a small work area", {640, 480}, fill, false, {0, 0, 800, 600}, true},
+        {"restore on 1366x728: height raised",
+         {1366, 728},
+         restore,
+         false,
+         {137, 64, 1092, 600},
+         false},
+        {"restore on a narrow work area", {640, 480}, restore, false, {-80, -60, 800, 600}, false},
+        {"toggle from restored fills", {1920, 1040}, toggle, false, {0, 0, 1920, 1040}, true},
+        {"toggle from filled restores", {1920, 1040}, toggle, true, {192, 104, 1536, 832}, false},
+        {"odd sizes truncate", {1365, 767}, restore, false, {136, 77, 1092, 613}, false},
     };
     for (const auto& c : cases) {
-        const auto result = core::ApplyWindowMode(c.mode, c.maximizedBefore, current, c.workArea);
+        const auto result = core::ApplyWindowMode(c.mode, c.maximizedBefore, c.workArea);
         EXPECT_EQ(result.bounds, c.expected) << c.what;
         EXPECT_EQ(result.maximized, c.maximizedAfter) << c.what;
     }
+}
+
+TEST(GameWindowMode, OnlyZeroOneAndTwoNameAMode) {
+    EXPECT_EQ(core::WindowModeFromNumber(0), WindowMode::Restore);
+    EXPECT_EQ(core::WindowModeFromNumber(1), WindowMode::Fill);
+    EXPECT_EQ(core::WindowModeFromNumber(2), WindowMode::Toggle);
+    for (int other : {-1, 3, 7}) EXPECT_EQ(core::WindowModeFromNumber(other), std::nullopt);
 }
 
 struct GameHitCase {

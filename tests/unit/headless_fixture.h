@@ -2,7 +2,7 @@
 
 #include "browser/fake/fake_browser.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/services.h"
+#include "forms/services.h"
 
 // A whole platform in memory: the application, the control factory and the browsers.
 struct HeadlessWorld {
@@ -10,5 +10,5 @@ struct HeadlessWorld {
     platform::headless::HeadlessToolkit toolkit{application};
     browser::fake::FakeBrowserFactory browsers{application.tree};
 
-    platform::Services services() { return {application, toolkit, browsers}; }
+    forms::Services services() { return {application, toolkit, browsers}; }
 };

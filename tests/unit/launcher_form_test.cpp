@@ -20,7 +20,7 @@ struct LauncherTest : testing::Test {
     FakeWebBrowser* browser = nullptr;
 
     void Create(std::int32_t channel) {
-        form = std::make_unique<TForm1>(world.services(), channel);
+        form = std::make_unique<TForm1>(world.services(), core::ResolveBuildChannel(channel));
         browser = world.browsers.browsers.at(0);
         form->FormCreate();
     }
@@ -31,7 +31,7 @@ struct LauncherTest : testing::Test {
 TEST_F(LauncherTest, ConstructionSetsProgramStateBeforeFormCreate) {
     GameLaunched = true;
     LoadingPending = false;
-    form = std::make_unique<TForm1>(world.services(), 67);
+    form = std::make_unique<TForm1>(world.services(), core::ResolveBuildChannel(67));
     EXPECT_EQ(ChannelId, 67);
     EXPECT_FALSE(GameLaunched);
     EXPECT_TRUE(LoadingPending);
@@ -69,7 +69,7 @@ TEST_F(LauncherTest, FormCreateAppliesTheChannel) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.channel);
         HeadlessWorld fresh;
-        TForm1 launcher(fresh.services(), c.channel);
+        TForm1 launcher(fresh.services(), core::ResolveBuildChannel(c.channel));
         launcher.FormCreate();
         // The blank page always comes first; the login page follows when the channel has one.
         std::vector<std::string> expected = {"about:blank"};
@@ -116,12 +116,12 @@ TEST_F(LauncherTest, MessageFilter) {
     Create(67);
     using T = FilterCase;
     const FilterCase cases[] = {
-        {"Ctrl+N in the page", msg::KeyDown, 'N', true, T::Page, true},
-        {"Ctrl+N in the address box", msg::KeyDown, 'N', true, T::Edit, true},
-        {"Ctrl+N on the art", msg::KeyDown, 'N', true, T::Form, true},
-        {"N alone", msg::KeyDown, 'N', false, T::Page, false},
+        {"Ctrl+N in the page", msg::KeyDown, platform::vk::N, true, T::Page, true},
+        {"Ctrl+N in the address box", msg::KeyDown, platform::vk::N, true, T::Edit, true},
+        {"Ctrl+N on the art", msg::KeyDown, platform::vk::N, true, T::Form, true},
+        {"N alone", msg::KeyDown, platform::vk::N, false, T::Page, false},
         {"Ctrl+M", msg::KeyDown, 'M', true, T::Page, false},
-        {"Ctrl+N released", msg::KeyUp, 'N', true, T::Page, false},
+        {"Ctrl+N released", msg::KeyUp, platform::vk::N, true, T::Page, false},
         {"right press in the page", msg::RButtonDown, 0, false, T::Page, true},
         {"right double-click in the page", msg::RButtonDblClk, 0, false, T::Page, true},
         {"non-client right press in the page", msg::NcRButtonDown, 0, false, T::Page, true},

@@ -1,6 +1,7 @@
+#include "controls/skin_button.h"
+
 #include <gtest/gtest.h>
 
-#include "controls/my_image.h"
 #include "platform/headless/headless_platform.h"
 
 using platform::MouseButton;

@@ -24,15 +24,15 @@ TEST_P(ChannelLookupTest, FindsExactlyTheKeysInTheTable) {
     const LookupCase c = GetParam();
     const ChannelEntry* entry = FindChannelEntry(c.channelId);
     if (!c.present) {
-        EXPECT_EQ(entry, nullptr) << "found key " << entry->key;
+        EXPECT_EQ(entry, nullptr) << "found key " << entry->Key;
         return;
     }
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->key, c.channelId);
+    EXPECT_EQ(entry->Key, c.channelId);
 }
 
-constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
 
 INSTANTIATE_TEST_SUITE_P(
     ShippedTable, ChannelLookupTest,
@@ -42,11 +42,11 @@ INSTANTIATE_TEST_SUITE_P(
                     LookupCase{8110, true}, LookupCase{74, false}, LookupCase{87, false},
                     LookupCase{89, false}, LookupCase{96, false}, LookupCase{110, false},
                     LookupCase{236, false}, LookupCase{888, false}, LookupCase{8111, false},
-                    LookupCase{-1, false}, LookupCase{kMin, false}, LookupCase{kMax, false}));
+                    LookupCase{-1, false}, LookupCase{Min, false}, LookupCase{Max, false}));
 
 TEST(ChannelLookup, ReturnsEachRowOfTheTableItself) {
     for (const ChannelEntry& row : ChannelTable()) {
-        EXPECT_EQ(FindChannelEntry(row.key), &row) << "key " << row.key;
+        EXPECT_EQ(FindChannelEntry(row.Key), &row) << "key " << row.Key;
     }
 }
 

@@ -27,20 +27,20 @@ std::set<std::int32_t> KeysIn(std::initializer_list<std::pair<std::int32_t, std:
     return keys;
 }
 
-const std::set<std::int32_t> kScriptRows = KeysIn({{2, 73},
-                                                   {75, 86},
-                                                   {88, 88},
-                                                   {90, 95},
-                                                   {97, 109},
-                                                   {111, 118},
-                                                   {887, 887},
-                                                   {896, 896},
-                                                   {974, 974},
-                                                   {989, 989},
-                                                   {8110, 8110}});
-const std::set<std::int32_t> kShellRows = KeysIn({{1, 1}, {119, 235}});
+const std::set<std::int32_t> ScriptRows = KeysIn({{2, 73},
+                                                  {75, 86},
+                                                  {88, 88},
+                                                  {90, 95},
+                                                  {97, 109},
+                                                  {111, 118},
+                                                  {887, 887},
+                                                  {896, 896},
+                                                  {974, 974},
+                                                  {989, 989},
+                                                  {8110, 8110}});
+const std::set<std::int32_t> ShellRows = KeysIn({{1, 1}, {119, 235}});
 
-enum Column { kWebsite, kRecharge, kService, kForum };
+enum Column { Website, Recharge, Service, Forum };
 
 std::array<const std::optional<LinkAction>*, 4> LinksOf(const ChannelEntry& entry) {
     return {&entry.WebsiteLink, &entry.RechargeLink, &entry.ServiceLink, &entry.ForumLink};
@@ -48,12 +48,12 @@ std::array<const std::optional<LinkAction>*, 4> LinksOf(const ChannelEntry& entr
 
 // What the table promises for one link cell of a script or shell row.
 std::optional<LinkKind> ExpectedLinkKind(std::int32_t key, Column column) {
-    if (kScriptRows.contains(key)) return LinkKind::PopupScript;
+    if (ScriptRows.contains(key)) return LinkKind::PopupScript;
     const std::set<std::int32_t> noService = {212, 228};
     const std::set<std::int32_t> noForum = {160, 188, 210};
-    if (column == kService && noService.contains(key)) return std::nullopt;
-    if (column == kForum && noForum.contains(key)) return std::nullopt;
-    if (column == kForum && key == 121) return LinkKind::LauncherNavigate;
+    if (column == Service && noService.contains(key)) return std::nullopt;
+    if (column == Forum && noForum.contains(key)) return std::nullopt;
+    if (column == Forum && key == 121) return LinkKind::LauncherNavigate;
     return LinkKind::ShellOpen;
 }
 
@@ -65,7 +65,7 @@ TEST(ShippedChannelTable, HoldsTheExpectedKeysSortedAndUnique) {
     expected.insert(expected.end(), {887, 896, 974, 989, 8110});
 
     std::vector<std::int32_t> keys;
-    for (const ChannelEntry& entry : ChannelTable()) keys.push_back(entry.key);
+    for (const ChannelEntry& entry : ChannelTable()) keys.push_back(entry.Key);
     // `expected` is strictly increasing, so equality also proves the order and uniqueness.
     EXPECT_EQ(keys.size(), 236U);
     EXPECT_EQ(keys, expected);
@@ -73,7 +73,7 @@ TEST(ShippedChannelTable, HoldsTheExpectedKeysSortedAndUnique) {
 
 TEST(ShippedChannelTable, RowZeroIsABlankPageWithAnAddressBar) {
     const ChannelEntry& row = ChannelTable().front();
-    ASSERT_EQ(row.key, 0);
+    ASSERT_EQ(row.Key, 0);
     EXPECT_EQ(row.LoginPage, "about:blank");
     EXPECT_TRUE(row.ShowAddressBar);
     EXPECT_FALSE(row.LauncherCaption.has_value());
@@ -82,20 +82,20 @@ TEST(ShippedChannelTable, RowZeroIsABlankPageWithAnAddressBar) {
 
 TEST(ShippedChannelTable, EveryOtherRowFollowsItsKindRowByRow) {
     for (const ChannelEntry& row : ChannelTable()) {
-        if (row.key == 0) continue;
-        SCOPED_TRACE("key " + std::to_string(row.key));
-        ASSERT_TRUE(kScriptRows.contains(row.key) || kShellRows.contains(row.key));
+        if (row.Key == 0) continue;
+        SCOPED_TRACE("key " + std::to_string(row.Key));
+        ASSERT_TRUE(ScriptRows.contains(row.Key) || ShellRows.contains(row.Key));
         EXPECT_FALSE(row.LoginPage.empty());
         EXPECT_FALSE(row.ShowAddressBar);
-        if (row.key == 974) {
+        if (row.Key == 974) {
             EXPECT_EQ(row.LauncherCaption, std::optional<std::string_view>("Corvane"));
         } else {
             EXPECT_FALSE(row.LauncherCaption.has_value());
         }
         const auto links = LinksOf(row);
-        for (const Column column : {kWebsite, kRecharge, kService, kForum}) {
+        for (const Column column : {Website, Recharge, Service, Forum}) {
             const std::optional<LinkAction>& link = *links[column];
-            const std::optional<LinkKind> expected = ExpectedLinkKind(row.key, column);
+            const std::optional<LinkKind> expected = ExpectedLinkKind(row.Key, column);
             ASSERT_EQ(link.has_value(), expected.has_value()) << "column " << column;
             if (!link) continue;
             EXPECT_EQ(link->kind, *expected) << "column " << column;

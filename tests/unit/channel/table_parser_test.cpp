@@ -9,13 +9,13 @@
 namespace channel {
 namespace {
 
-constexpr std::string_view kHeader =
+constexpr std::string_view Header =
     "key\tlogin_page\taddress_bar\tcaption\twebsite\trecharge\tservice\tforum\n";
 
 // A row on line 2, right after the header. With the login page "a:b" and an empty caption the
 // cells start at columns 1, 3, 7, 9 and the website cell at 10.
 std::string TableWithRow(std::string_view row) {
-    return std::string(kHeader) + std::string(row);
+    return std::string(Header) + std::string(row);
 }
 
 struct MalformedCase {
@@ -121,7 +121,7 @@ TEST(ChannelTableParser, ReadsCommentsNegativeKeysAndEmptyCells) {
     const std::string text =
         "\xEF\xBB\xBF# partner channels\n"
         "\n" +
-        std::string(kHeader) +
+        std::string(Header) +
         "-7\thttp://h/a?x=\t1\t\tpopup:http://h/w\t\tnavigate:about:blank\t\n"
         "# retired partners below\n"
         "   \n"
@@ -165,7 +165,7 @@ TEST(ChannelTableParser, ReadsCommentsNegativeKeysAndEmptyCells) {
 }
 
 TEST(ChannelTableParser, HeaderAloneIsAnEmptyTable) {
-    const TableParseResult result = ParseChannelTable(kHeader, "t.tsv");
+    const TableParseResult result = ParseChannelTable(Header, "t.tsv");
     ASSERT_TRUE(result.ok()) << FormatTableError(*result.error);
     EXPECT_TRUE(result.rows.empty());
 }

@@ -52,9 +52,9 @@ TEST(ChannelTableSource, ListsEntriesSortedByKey) {
     const std::string source =
         ChannelTableSource({RowWithKey(5), RowWithKey(-3), RowWithKey(2)}, "t.tsv");
     EXPECT_NE(source.find("std::array<ChannelEntry, 3>"), std::string::npos);
-    const std::size_t minusThree = source.find("{.key = -3,");
-    const std::size_t two = source.find("{.key = 2,");
-    const std::size_t five = source.find("{.key = 5,");
+    const std::size_t minusThree = source.find("{.Key = -3,");
+    const std::size_t two = source.find("{.Key = 2,");
+    const std::size_t five = source.find("{.Key = 5,");
     ASSERT_NE(minusThree, std::string::npos);
     ASSERT_NE(two, std::string::npos);
     ASSERT_NE(five, std::string::npos);

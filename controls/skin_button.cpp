@@ -1,4 +1,4 @@
-#include "controls/my_image.h"
+#include "controls/skin_button.h"
 
 using platform::Bitmap;
 using platform::MouseButton;
