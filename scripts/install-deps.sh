@@ -6,7 +6,7 @@ packages=(
     # building
     build-essential cmake ninja-build pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libgtest-dev
     # running: the engine (its sandbox comes with it), fonts, a local web server for the demo site
-    libwebkit2gtk-4.1-0 fonts-dejavu-core python3
+    libwebkit2gtk-4.1-0 fonts-dejavu-core fonts-wqy-microhei python3
     # testing: a virtual display, real X input, window and pixel reads
     xvfb xauth xdotool x11-utils x11-xserver-utils python3-pil
 )
