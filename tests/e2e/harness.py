@@ -35,7 +35,9 @@ BACKGROUND_ART = REPO / "assets" / "launcher" / "background.png"
 
 sys.path.insert(0, str(REPO / "tools"))
 from testkit import processes  # noqa: E402 - found through the line above
-from testkit.web_server import RecordingServer, Request, Response, content_type, file_under  # noqa: E402,F401
+# Request is part of this module's API: the tests look at what the site got.
+from testkit.web_server import (RecordingServer, Request, Response,  # noqa: E402
+                                content_type, file_under)
 from testkit.xserver import Xvfb  # noqa: E402
 
 HOST = "127.0.0.1"
