@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gdk/gdk.h>
 #include <glib-object.h>
 
 #include <memory>
@@ -49,5 +50,50 @@ struct GFreeDeleter {
 // Owns memory from g_malloc.
 template <typename T>
 using GUniquePtr = std::unique_ptr<T, GFreeDeleter>;
+
+// ---------------------------------------------------------------------------------------------
+// Values that are not GObjects, each freed by its own function, and main-loop sources.
+
+template <auto Free>
+struct FreeWith {
+    template <typename T>
+    void operator()(T* value) const {
+        Free(value);
+    }
+};
+
+using CairoRegionPtr = std::unique_ptr<cairo_region_t, FreeWith<cairo_region_destroy>>;
+using GdkEventPtr = std::unique_ptr<GdkEvent, FreeWith<gdk_event_free>>;
+// Owns the list's links, not what they point to.
+using GListPtr = std::unique_ptr<GList, FreeWith<g_list_free>>;
+
+// Owns a source attached to the default main context (a timeout, an idle, a Unix signal
+// watch): removes it unless it has been released first, as when it ran for the last time.
+class SourceId {
+  public:
+    SourceId() = default;
+    explicit SourceId(guint id) : id_(id) {}
+    SourceId(const SourceId&) = delete;
+    SourceId& operator=(const SourceId&) = delete;
+    SourceId(SourceId&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+    SourceId& operator=(SourceId&& other) noexcept {
+        if (this != &other) {
+            reset();
+            id_ = std::exchange(other.id_, 0);
+        }
+        return *this;
+    }
+    ~SourceId() { reset(); }
+
+    explicit operator bool() const { return id_ != 0; }
+    void reset() {
+        if (id_) g_source_remove(std::exchange(id_, 0));
+    }
+    // The source is gone already (its callback returned G_SOURCE_REMOVE): forget it.
+    void release() { id_ = 0; }
+
+  private:
+    guint id_ = 0;
+};
 
 }  // namespace platform::gtk

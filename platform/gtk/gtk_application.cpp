@@ -3,7 +3,9 @@
 #include <gdk/gdkkeysyms.h>
 #include <glib-unix.h>
 
+#include <array>
 #include <csignal>
+#include <cstddef>
 #include <utility>
 
 #include "platform/controls.h"
@@ -66,8 +68,9 @@ GtkPlatformApplication::GtkPlatformApplication() {
     gdk_event_handler_set(event_handler_cb, this, nullptr);
     // Logging out or shutting down ends the program the way closing it does, so what the
     // engine keeps on disk is written out first.
-    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
-        g_unix_signal_add(signal, terminate_cb, this);
+    constexpr std::array<int, 3> Signals{SIGTERM, SIGHUP, SIGINT};
+    for (std::size_t i = 0; i < Signals.size(); ++i) {
+        signalWatches_[i] = SourceId(g_unix_signal_add(Signals[i], terminate_cb, this));
     }
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtk/gtk.h>
 
+#include <array>
+
 #include "platform/application.h"
+#include "platform/gtk/gobject_ptr.h"
 
 namespace platform::gtk {
 
@@ -51,6 +54,9 @@ class GtkPlatformApplication : public Application {
     // The event being filtered, and whether the filter already delivered it.
     GdkEvent* currentEvent_ = nullptr;
     bool delivered_ = false;
+    // The watches for SIGTERM, SIGHUP and SIGINT; they call back into this object, so they go
+    // with it.
+    std::array<SourceId, 3> signalWatches_;
 };
 
 }  // namespace platform::gtk

@@ -13,16 +13,15 @@ ChildHost& HostOf(Container& parent) {
 
 namespace {
 
-struct BackgroundColor {
-    Color color;
-};
+// Where a widget keeps the colour PaintBackground gave it.
+GQuark BackgroundQuark() {
+    return g_quark_from_static_string("tessarin-background");
+}
 
 gboolean paint_background_cb(GtkWidget* widget, cairo_t* cr, gpointer) {
-    const auto* background =
-        static_cast<const BackgroundColor*>(g_object_get_data(G_OBJECT(widget), "tessarin-bg"));
-    if (background) {
-        cairo_set_source_rgb(cr, background->color.red / 255.0, background->color.green / 255.0,
-                             background->color.blue / 255.0);
+    if (const auto* background =
+            static_cast<const GdkRGBA*>(g_object_get_qdata(G_OBJECT(widget), BackgroundQuark()))) {
+        gdk_cairo_set_source_rgba(cr, background);
         cairo_paint(cr);
     }
     return FALSE;  // the children are drawn next
@@ -41,16 +40,14 @@ std::optional<MouseButton> MouseButtonOf(guint button) {
     }
 }
 
-void delete_background(gpointer data) {
-    delete static_cast<BackgroundColor*>(data);
-}
-
 }  // namespace
 
 void PaintBackground(GtkWidget* widget, const Color& color) {
-    const bool first = g_object_get_data(G_OBJECT(widget), "tessarin-bg") == nullptr;
-    g_object_set_data_full(G_OBJECT(widget), "tessarin-bg", new BackgroundColor{color},
-                           delete_background);
+    const bool first = g_object_get_qdata(G_OBJECT(widget), BackgroundQuark()) == nullptr;
+    const GdkRGBA rgba{color.red / 255.0, color.green / 255.0, color.blue / 255.0, 1.0};
+    // The widget owns its copy of the colour, and frees it (or the one it replaces) itself.
+    g_object_set_qdata_full(G_OBJECT(widget), BackgroundQuark(), gdk_rgba_copy(&rgba),
+                            [](gpointer copy) { gdk_rgba_free(static_cast<GdkRGBA*>(copy)); });
     if (first) {
         gtk_widget_set_app_paintable(widget, TRUE);
         g_signal_connect(widget, "draw", G_CALLBACK(paint_background_cb), nullptr);
@@ -160,11 +157,14 @@ GtkWidget* windowless_drawing_area() {
 }
 }  // namespace
 
-GtkImageView::GtkImageView(Container& parent, const Rect& bounds)
-    : GtkControl(windowless_drawing_area(), parent, bounds) {
-    // Lets a shaped form find the picture that outlines it.
-    g_object_set_data(G_OBJECT(Widget()), "tessarin-image", this);
+GtkImageView::GtkImageView(Container& parent, const Rect& bounds, ImageViewRegistry& registry)
+    : GtkControl(windowless_drawing_area(), parent, bounds), registry_(registry) {
+    registry_.Add(Widget(), *this);
     g_signal_connect(Widget(), "draw", G_CALLBACK(draw_cb), this);
+}
+
+GtkImageView::~GtkImageView() {
+    registry_.Remove(Widget());
 }
 
 void GtkImageView::SetPicture(const Bitmap& picture) {

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/gtk/gtk_control.h"
+#include "platform/gtk/image_view_registry.h"
 
 namespace platform::gtk {
 
@@ -51,7 +52,8 @@ class GtkPushButtonControl : public GtkControl<PushButton> {
 // Draws a picture on its parent's surface; it has no window, so the mouse goes to the parent.
 class GtkImageView : public GtkControl<ImageView> {
   public:
-    GtkImageView(Container& parent, const Rect& bounds);
+    GtkImageView(Container& parent, const Rect& bounds, ImageViewRegistry& registry);
+    ~GtkImageView() override;
     void SetPicture(const Bitmap& picture) override;
     void SetStretch(bool stretch) override;
 
@@ -60,6 +62,7 @@ class GtkImageView : public GtkControl<ImageView> {
 
   private:
     static gboolean draw_cb(GtkWidget* widget, cairo_t* cr, gpointer self);
+    ImageViewRegistry& registry_;
     Bitmap picture_;
     bool stretch_ = false;
 };

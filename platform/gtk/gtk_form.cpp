@@ -59,12 +59,12 @@ const char* CursorNameFor(std::optional<HitCode> code) {
 
 // The area of a picture that is at least half opaque. Rows with the same runs are merged into
 // one band, so the region is built from a few hundred rectangles in one go.
-cairo_region_t* OpaqueRegion(GdkPixbuf* pixbuf) {
+CairoRegionPtr OpaqueRegion(GdkPixbuf* pixbuf) {
     const int width = gdk_pixbuf_get_width(pixbuf);
     const int height = gdk_pixbuf_get_height(pixbuf);
     if (!gdk_pixbuf_get_has_alpha(pixbuf)) {
         const cairo_rectangle_int_t all{0, 0, width, height};
-        return cairo_region_create_rectangle(&all);
+        return CairoRegionPtr(cairo_region_create_rectangle(&all));
     }
     const int stride = gdk_pixbuf_get_rowstride(pixbuf);
     const int channels = gdk_pixbuf_get_n_channels(pixbuf);
@@ -95,13 +95,16 @@ cairo_region_t* OpaqueRegion(GdkPixbuf* pixbuf) {
         }
     }
     closeBand(height);
-    return cairo_region_create_rectangles(rectangles.data(), static_cast<int>(rectangles.size()));
+    return CairoRegionPtr(
+        cairo_region_create_rectangles(rectangles.data(), static_cast<int>(rectangles.size())));
 }
 
 }  // namespace
 
-GtkForm::GtkForm(GtkPlatformApplication& application, const Rect& bounds)
+GtkForm::GtkForm(GtkPlatformApplication& application, const ImageViewRegistry& imageViews,
+                 const Rect& bounds)
     : application_(application),
+      imageViews_(imageViews),
       window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
       fixed_(GTK_FIXED(NewSurfaceFixed())),
       bounds_(bounds) {
@@ -109,8 +112,8 @@ GtkForm::GtkForm(GtkPlatformApplication& application, const Rect& bounds)
     gtk_window_set_resizable(Window(), TRUE);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(fixed_));
     gtk_widget_show(GTK_WIDGET(fixed_));
-    gtk_widget_add_events(window_,
-                          GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+    gtk_widget_add_events(
+        window_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
     g_signal_connect(window_, "delete-event", G_CALLBACK(delete_cb), this);
     g_signal_connect(window_, "button-press-event", G_CALLBACK(button_press_cb), this);
     g_signal_connect(window_, "motion-notify-event", G_CALLBACK(motion_cb), this);
@@ -120,7 +123,7 @@ GtkForm::GtkForm(GtkPlatformApplication& application, const Rect& bounds)
 }
 
 GtkForm::~GtkForm() {
-    if (shapeIdle_) g_source_remove(shapeIdle_);
+    shapeIdle_.reset();
     gtk_widget_destroy(window_);
 }
 
@@ -156,14 +159,13 @@ void GtkForm::SetMinimumSize(int width, int height) {
 }
 
 void GtkForm::BeginMoveDrag() {
-    GdkEvent* event = gtk_get_current_event();
+    const GdkEventPtr event(gtk_get_current_event());
     if (!event) return;
     guint button = GDK_BUTTON_PRIMARY;
-    gdk_event_get_button(event, &button);
+    gdk_event_get_button(event.get(), &button);
     double x = 0, y = 0;
-    gdk_event_get_root_coords(event, &x, &y);
-    ArmDrag(HitCode::Caption, button, x, y, gdk_event_get_time(event));
-    gdk_event_free(event);
+    gdk_event_get_root_coords(event.get(), &x, &y);
+    ArmDrag(HitCode::Caption, button, x, y, gdk_event_get_time(event.get()));
 }
 
 void GtkForm::size_allocate_cb(GtkWidget*, GdkRectangle* allocation, gpointer self) {
@@ -223,42 +225,38 @@ void GtkForm::Close() {
 void GtkForm::ChildGeometryChanged() {
     // Outlines are computed once per batch of changes, not once per control.
     if (shaped_ && !shapeIdle_)
-        shapeIdle_ = g_idle_add_full(G_PRIORITY_HIGH, apply_shape_cb, this, nullptr);
+        shapeIdle_ = SourceId(g_idle_add_full(G_PRIORITY_HIGH, apply_shape_cb, this, nullptr));
 }
 
 gboolean GtkForm::apply_shape_cb(gpointer self) {
     auto* form = static_cast<GtkForm*>(self);
-    if (form->shapeIdle_) g_source_remove(form->shapeIdle_);
-    form->shapeIdle_ = 0;
+    // Also called directly, to apply a pending outline at once: then the idle is not needed.
+    form->shapeIdle_.reset();
     form->ApplyShape();
     return G_SOURCE_REMOVE;
 }
 
 void GtkForm::ApplyShape() {
-    cairo_region_t* shape = cairo_region_create();
-    GList* children = gtk_container_get_children(GTK_CONTAINER(fixed_));
-    for (GList* item = children; item; item = item->next) {
+    const CairoRegionPtr shape(cairo_region_create());
+    const GListPtr children(gtk_container_get_children(GTK_CONTAINER(fixed_)));
+    for (GList* item = children.get(); item; item = item->next) {
         auto* child = GTK_WIDGET(item->data);
         if (!gtk_widget_get_visible(child)) continue;
         int x = 0, y = 0, width = 0, height = 0;
         gtk_container_child_get(GTK_CONTAINER(fixed_), child, "x", &x, "y", &y, nullptr);
         gtk_widget_get_size_request(child, &width, &height);
-        auto* image =
-            static_cast<GtkImageView*>(g_object_get_data(G_OBJECT(child), "tessarin-image"));
+        const GtkImageView* image = imageViews_.Find(child);
         if (image && image->Pixbuf()) {
-            cairo_region_t* opaque = OpaqueRegion(image->Pixbuf());
-            cairo_region_translate(opaque, x, y);
-            cairo_region_union(shape, opaque);
-            cairo_region_destroy(opaque);
+            const CairoRegionPtr opaque = OpaqueRegion(image->Pixbuf());
+            cairo_region_translate(opaque.get(), x, y);
+            cairo_region_union(shape.get(), opaque.get());
         } else if (!image) {
             const cairo_rectangle_int_t rect{x, y, width, height};
-            cairo_region_union_rectangle(shape, &rect);
+            cairo_region_union_rectangle(shape.get(), &rect);
         }
     }
-    g_list_free(children);
-    gtk_widget_shape_combine_region(window_, shape);
-    gtk_widget_input_shape_combine_region(window_, shape);
-    cairo_region_destroy(shape);
+    gtk_widget_shape_combine_region(window_, shape.get());
+    gtk_widget_input_shape_combine_region(window_, shape.get());
 }
 
 gboolean GtkForm::delete_cb(GtkWidget*, GdkEvent*, gpointer self) {
@@ -293,7 +291,8 @@ void GtkForm::ArmDrag(HitCode code, guint button, double xRoot, double yRoot, gu
 void GtkForm::StartPendingDrag(double xRoot, double yRoot) {
     if (!pendingDrag_) return;
     const PendingDrag drag = *pendingDrag_;
-    if (std::abs(xRoot - drag.xRoot) < DragThreshold && std::abs(yRoot - drag.yRoot) < DragThreshold)
+    if (std::abs(xRoot - drag.xRoot) < DragThreshold &&
+        std::abs(yRoot - drag.yRoot) < DragThreshold)
         return;
     pendingDrag_.reset();
     const auto button = static_cast<gint>(drag.button);

@@ -5,16 +5,21 @@
 #include <optional>
 
 #include "platform/controls.h"
+#include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_control.h"
+#include "platform/gtk/image_view_registry.h"
 
 namespace platform::gtk {
 
 class GtkPlatformApplication;
 
-// A top-level window without decorations; its controls sit on a GtkFixed.
+// A top-level window without decorations; its controls sit on a GtkFixed. A shaped form
+// takes its outline from the pictures among its controls (found in `imageViews`) and the
+// bounds of the others.
 class GtkForm : public Form, public ChildHost {
   public:
-    GtkForm(GtkPlatformApplication& application, const Rect& bounds);
+    GtkForm(GtkPlatformApplication& application, const ImageViewRegistry& imageViews,
+            const Rect& bounds);
     ~GtkForm() override;
 
     void SetBounds(const Rect& bounds) override;
@@ -54,6 +59,7 @@ class GtkForm : public Form, public ChildHost {
                                              double yRoot) const;
 
     GtkPlatformApplication& application_;
+    const ImageViewRegistry& imageViews_;
     GtkWidget* window_;
     GtkFixed* fixed_;
     Rect bounds_;
@@ -71,7 +77,7 @@ class GtkForm : public Form, public ChildHost {
     static constexpr double DragThreshold = 3;
     std::optional<PendingDrag> pendingDrag_;
     bool shaped_ = false;
-    guint shapeIdle_ = 0;
+    SourceId shapeIdle_;
 };
 
 }  // namespace platform::gtk

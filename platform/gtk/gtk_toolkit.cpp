@@ -7,7 +7,7 @@
 namespace platform::gtk {
 
 std::unique_ptr<Form> GtkToolkit::CreateForm(const Rect& bounds) {
-    return std::make_unique<GtkForm>(application_, bounds);
+    return std::make_unique<GtkForm>(application_, imageViews_, bounds);
 }
 
 std::unique_ptr<Panel> GtkToolkit::CreatePanel(Container& parent, const Rect& bounds) {
@@ -27,7 +27,7 @@ std::unique_ptr<PushButton> GtkToolkit::CreatePushButton(Container& parent, cons
 }
 
 std::unique_ptr<ImageView> GtkToolkit::CreateImageView(Container& parent, const Rect& bounds) {
-    return std::make_unique<GtkImageView>(parent, bounds);
+    return std::make_unique<GtkImageView>(parent, bounds, imageViews_);
 }
 
 std::unique_ptr<GraphicSurface> GtkToolkit::CreateGraphicSurface(Container& parent,

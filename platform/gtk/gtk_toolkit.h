@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gtk/gtk_application.h"
+#include "platform/gtk/image_view_registry.h"
 #include "platform/toolkit.h"
 
 namespace platform::gtk {
@@ -23,6 +24,8 @@ class GtkToolkit : public Toolkit {
 
   private:
     GtkPlatformApplication& application_;
+    // Outlives every form and image view it makes (see ImageViewRegistry).
+    ImageViewRegistry imageViews_;
 };
 
 }  // namespace platform::gtk

@@ -5,21 +5,19 @@ The tests drive the program the way a player would: through the X server (xdotoo
 judge it by what the X server shows (screenshots, window geometry) and by what reaches the
 partner site (requests, and the DOM events the test pages report back).
 
-Only the standard library and Pillow are used.
+The X server, the web server and the process handling come from tools/testkit, which the
+benchmark shares. Only the standard library and Pillow are used.
 """
 
 from __future__ import annotations
 
-import ctypes
-import http.server
-import json
 import os
 import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
-import threading
 import time
 import unittest
 import uuid
@@ -34,6 +32,13 @@ HERE = Path(__file__).resolve().parent
 SITE_DIR = HERE / "site"
 REPO = HERE.parent.parent
 BACKGROUND_ART = REPO / "assets" / "launcher" / "background.png"
+
+sys.path.insert(0, str(REPO / "tools"))
+from testkit import processes  # noqa: E402 - found through the line above
+# Request is part of this module's API: the tests look at what the site got.
+from testkit.web_server import (RecordingServer, Request, Response,  # noqa: E402
+                                content_type, file_under)
+from testkit.xserver import Xvfb  # noqa: E402
 
 HOST = "127.0.0.1"
 PORT = 18765
@@ -61,29 +66,13 @@ EXIT_TIMEOUT = 10.0
 # still found (and ended) when a test is over.
 RUN_TAG_VAR = "TESSARIN_E2E_RUN"
 
-PR_SET_PDEATHSIG = 1
-PR_SET_CHILD_SUBREAPER = 36
-_libc = ctypes.CDLL(None, use_errno=True)
-
-
-def _become_subreaper() -> None:
-    # Helpers whose parent dies are handed to us rather than to init, so none outlives the run
-    # unseen, and we can collect them.
-    _libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
-
-
-def _die_with_us() -> None:
-    # Runs in the child before exec: if the test process is killed (a CTest timeout), the X
-    # server and the program go with it.
-    _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
-
 
 def _stop_on_sigterm(signum, frame):  # noqa: ARG001 - signal handler signature
-    # Stops the whole run the way Ctrl+C does; the children die with us (see _die_with_us).
+    # Stops the whole run the way Ctrl+C does; the children die with us (die_with_parent).
     raise KeyboardInterrupt(f"signal {signum}")
 
 
-_become_subreaper()
+processes.become_subreaper()
 signal.signal(signal.SIGTERM, _stop_on_sigterm)
 
 
@@ -121,23 +110,7 @@ def wait_until(condition: Callable[[], object], timeout: float, interval: float 
 # The partner site
 
 
-@dataclass
-class Request:
-    method: str
-    path: str               # with the query
-    headers: dict[str, str]  # names in lower case
-    body: bytes
-    seq: int
-
-    @property
-    def route(self) -> str:
-        return urlsplit(self.path).path
-
-    def json(self):
-        return json.loads(self.body.decode("utf-8"))
-
-
-class PartnerSite:
+class PartnerSite(RecordingServer):
     """Serves tests/e2e/site on 127.0.0.1:18765 and records every request it gets.
 
     POST /report is where the test pages report DOM events (a JSON object with at least
@@ -145,131 +118,16 @@ class PartnerSite:
     """
 
     def __init__(self) -> None:
-        self._cond = threading.Condition()
-        self._requests: list[Request] = []
-        self._headers: dict[str, list[tuple[str, str]]] = {}
-        self._holds: dict[str, threading.Event] = {}
         # An inline script of login.html: how the test's login page starts the game, if at all.
         self.scenario = ""
-        site = self
-
-        class Handler(http.server.BaseHTTPRequestHandler):
-            protocol_version = "HTTP/1.1"
-
-            def log_message(self, format, *args):  # noqa: A002 - base class signature
-                pass
-
-            def _record(self) -> Request:
-                length = int(self.headers.get("Content-Length") or 0)
-                body = self.rfile.read(length) if length else b""
-                return site._record(self.command, self.path,
-                                    {k.lower(): v for k, v in self.headers.items()}, body)
-
-            def do_POST(self):  # noqa: N802 - base class naming
-                request = self._record()
-                if request.route == "/report":
-                    self._send(204, b"", None)
-                else:
-                    self._serve(request)
-
-            def do_GET(self):  # noqa: N802 - base class naming
-                request = self._record()
-                site._wait_while_held(request.route)
-                self._serve(request)
-
-            def _serve(self, request):
-                name = request.route.lstrip("/") or "index.html"
-                file = (SITE_DIR / name).resolve()
-                if SITE_DIR not in file.parents or not file.is_file():
-                    self._send(404, b"not here", "text/plain")
-                    return
-                types = {".html": "text/html; charset=utf-8", ".js": "text/javascript"}
-                body = file.read_bytes()
-                # The scenario stands in the page as an inline script, as partner pages have it.
-                body = body.replace(b"<!--scenario-->",
-                                    b"<script>" + site.scenario.encode("utf-8") + b"</script>")
-                self._send(200, body, types.get(file.suffix, "application/octet-stream"),
-                           site._extra_headers(request.route))
-
-            def _send(self, code, body, ctype, extra=()):
-                self.send_response(code)
-                if ctype:
-                    self.send_header("Content-Type", ctype)
-                # Nothing may come from the engine's cache: every load must reach us.
-                self.send_header("Cache-Control", "no-store")
-                for name, value in extra:
-                    self.send_header(name, value)
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
-                self.wfile.write(body)
-
-        self._server = http.server.ThreadingHTTPServer((HOST, PORT), Handler)
-        self._server.daemon_threads = True
-        self._thread = threading.Thread(target=self._server.serve_forever, name="partner-site",
-                                        daemon=True)
-        self._thread.start()
-
-    def close(self) -> None:
-        self.release_all()
-        self._server.shutdown()
-        self._server.server_close()
-        self._thread.join(5)
-
-    # What the tests set up
+        super().__init__(HOST, PORT, self._serve)
 
     def reset(self) -> None:
-        self.release_all()
+        super().reset()
         self.scenario = ""
-        with self._cond:
-            self._requests.clear()
-            self._headers.clear()
-            self._holds.clear()
-
-    def add_header(self, route: str, name: str, value: str) -> None:
-        """Adds a response header to every GET of `route` (e.g. a Set-Cookie)."""
-        with self._cond:
-            self._headers.setdefault(route, []).append((name, value))
-
-    def hold(self, route: str) -> None:
-        """GETs of `route` get no answer until `release(route)`."""
-        with self._cond:
-            self._holds[route] = threading.Event()
-
-    def release(self, route: str) -> None:
-        with self._cond:
-            event = self._holds.pop(route, None)
-        if event:
-            event.set()
-
-    def release_all(self) -> None:
-        with self._cond:
-            events = list(self._holds.values())
-            self._holds.clear()
-        for event in events:
-            event.set()
-
-    # What the tests look at
-
-    def requests(self) -> list[Request]:
-        with self._cond:
-            return list(self._requests)
 
     def reports(self) -> list[dict]:
         return [r.json() for r in self.requests() if r.method == "POST" and r.route == "/report"]
-
-    def wait_request(self, match: Callable[[Request], bool], timeout: float,
-                     after: int = -1) -> Request | None:
-        """The first request (with seq > `after`) that `match` accepts, waiting up to `timeout`."""
-        deadline = time.monotonic() + timeout
-        with self._cond:
-            while True:
-                for request in self._requests:
-                    if request.seq > after and match(request):
-                        return request
-                remaining = deadline - time.monotonic()
-                if remaining <= 0:
-                    return None
-                self._cond.wait(remaining)
 
     def wait_get(self, route: str, timeout: float = START_TIMEOUT, after: int = -1) -> Request | None:
         return self.wait_request(lambda r: r.method == "GET" and r.route == route, timeout, after)
@@ -281,35 +139,23 @@ class PartnerSite:
         request = self.wait_request(is_report, timeout, after)
         return request.json() if request else None
 
-    def last_seq(self) -> int:
-        with self._cond:
-            return self._requests[-1].seq if self._requests else -1
-
-    # Internals
-
-    def _record(self, method, path, headers, body) -> Request:
-        with self._cond:
-            request = Request(method, path, headers, body, len(self._requests))
-            self._requests.append(request)
-            self._cond.notify_all()
-            return request
-
-    def _extra_headers(self, route: str) -> list[tuple[str, str]]:
-        with self._cond:
-            return list(self._headers.get(route, ()))
-
-    def _wait_while_held(self, route: str) -> None:
-        with self._cond:
-            event = self._holds.get(route)
-        if event:
-            event.wait(60)
+    def _serve(self, request: Request) -> Response:
+        if request.method == "POST" and request.route == "/report":
+            return Response(204)
+        file = file_under(SITE_DIR, request.route)
+        if not file:
+            return Response(404, b"not here", "text/plain")
+        # The scenario stands in the page as an inline script, as partner pages have it.
+        body = file.read_bytes().replace(b"<!--scenario-->",
+                                         b"<script>" + self.scenario.encode("utf-8") + b"</script>")
+        return Response(200, body, content_type(file))
 
 
 # ----------------------------------------------------------------------------------------------
 # The X server
 
 
-class XServer:
+class XServer(Xvfb):
     """An Xvfb of our own, with no window manager, its root painted ROOT_COLOUR.
 
     The server must not reset when its last client leaves: that would paint the root black
@@ -317,31 +163,7 @@ class XServer:
     """
 
     def __init__(self) -> None:
-        read_fd, write_fd = os.pipe()
-        try:
-            # Xvfb picks a free display itself and tells us which one.
-            self.proc = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24",
-                 "-nolisten", "tcp", "-noreset"],
-                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                pass_fds=(write_fd,), preexec_fn=_die_with_us)
-        finally:
-            os.close(write_fd)
-        number = b""
-        with os.fdopen(read_fd, "rb") as pipe:
-            deadline = time.monotonic() + 15
-            while not number.endswith(b"\n") and time.monotonic() < deadline:
-                chunk = pipe.read(1)
-                if not chunk:
-                    break
-                number += chunk
-        if not number.strip().isdigit():
-            self.close()
-            raise RuntimeError("Xvfb did not start")
-        self.display = f":{int(number)}"
-        self.env = {**os.environ, "DISPLAY": self.display}
-        self.env.pop("XAUTHORITY", None)
-        self.env.pop("WAYLAND_DISPLAY", None)
+        super().__init__(keep_state=True)
         try:
             subprocess.run(["xsetroot", "-solid", "#%02x%02x%02x" % ROOT_COLOUR], env=self.env,
                            check=True, timeout=15)
@@ -351,20 +173,11 @@ class XServer:
             self.close()
             raise
 
-    def close(self) -> None:
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
-
     def spawn(self, argv: list[str], output: Path) -> subprocess.Popen:
         """Starts another X client on this display (it dies with the test process, too)."""
         with open(output, "wb") as out:
             return subprocess.Popen(argv, env=self.env, stdin=subprocess.DEVNULL, stdout=out,
-                                    stderr=subprocess.STDOUT, preexec_fn=_die_with_us)
+                                    stderr=subprocess.STDOUT, preexec_fn=processes.die_with_parent)
 
     # Screenshots
 
@@ -473,40 +286,6 @@ def page_to_screen(x: int, y: int) -> tuple[int, int]:
 # Processes
 
 
-def _proc_stat(pid: int) -> tuple[str, int, int] | None:
-    """(state, parent pid, start time) of a process, or None if it is gone."""
-    try:
-        with open(f"/proc/{pid}/stat", "rb") as f:
-            stat = f.read()
-    except OSError:
-        return None
-    fields = stat[stat.rfind(b")") + 2:].split()
-    return fields[0].decode(), int(fields[1]), int(fields[19])
-
-
-def _all_pids() -> list[int]:
-    return [int(e.name) for e in os.scandir("/proc") if e.name.isdigit()]
-
-
-def _tagged(tag: bytes) -> set[int]:
-    found = set()
-    for pid in _all_pids():
-        try:
-            with open(f"/proc/{pid}/environ", "rb") as f:
-                if tag in f.read().split(b"\0"):
-                    found.add(pid)
-        except OSError:
-            continue
-    return found
-
-
-def _reap(pid: int) -> None:
-    try:
-        os.waitpid(pid, os.WNOHANG)
-    except ChildProcessError:
-        pass
-
-
 @dataclass
 class Profile:
     """The program's home and XDG folders; a test that restarts the program keeps its profile."""
@@ -550,7 +329,7 @@ class Program:
         with open(log, "wb") as out:
             proc = subprocess.Popen([str(binary)], env=env, cwd=profile.root / "home",
                                     stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
-                                    preexec_fn=_die_with_us)
+                                    preexec_fn=processes.die_with_parent)
         program = cls(proc, tag.encode(), log)
         program.tree()
         return program
@@ -562,20 +341,11 @@ class Program:
     def tree(self) -> set[int]:
         """The live processes of this run: the program, its descendants, the tagged ones and
         theirs. Everything found is remembered in `seen`."""
-        stats = {pid: s for pid in _all_pids() if (s := _proc_stat(pid))}
-        children: dict[int, list[int]] = {}
-        for pid, (_, ppid, _) in stats.items():
-            children.setdefault(ppid, []).append(pid)
-        todo = [self.pid, *_tagged(self.tag),
-                *(p for p, start in self.seen.items() if p in stats and stats[p][2] == start)]
-        tree: set[int] = set()
-        while todo:
-            pid = todo.pop()
-            if pid in tree or pid not in stats or stats[pid][0] == "Z":
-                continue
-            tree.add(pid)
-            self.seen.setdefault(pid, stats[pid][2])
-            todo.extend(children.get(pid, ()))
+        table = processes.snapshot()
+        seen_alive = (p for p, start in self.seen.items() if p in table and table[p].start == start)
+        tree = processes.tree([self.pid, *processes.tagged(self.tag), *seen_alive], table)
+        for pid in tree:
+            self.seen.setdefault(pid, table[pid].start)
         return tree
 
     def command_names(self, pids: Iterable[int]) -> list[str]:
@@ -591,11 +361,11 @@ class Program:
         """Processes ever seen in the tree that still run (zombies are collected, not counted)."""
         alive = set()
         for pid, start in self.seen.items():
-            stat = _proc_stat(pid)
-            if stat is None or stat[2] != start:
+            stat = processes.stat(pid)
+            if stat is None or stat.start != start:
                 continue
-            if stat[0] == "Z":
-                _reap(pid)
+            if stat.zombie:
+                processes.reap([pid])
                 continue
             alive.add(pid)
         return alive
@@ -617,22 +387,14 @@ class Program:
 
     def stop(self) -> None:
         """Ends the run, whatever state it is in: SIGTERM to the whole tree, then SIGKILL."""
-        for sig, grace in ((signal.SIGTERM, 5.0), (signal.SIGKILL, 5.0)):
+        def live() -> set[int]:
             self.proc.poll()
-            pids = self.tree() | self.alive_seen()
-            if not pids:
-                break
-            for pid in pids:
-                try:
-                    os.kill(pid, sig)
-                except ProcessLookupError:
-                    pass
-            self.wait_all_gone(grace)
+            return self.tree() | self.alive_seen()
+        processes.end(live, grace=5.0, kill_wait=5.0, poll=0.1)
         if self.proc.poll() is None:
             self.proc.kill()
         self.proc.wait()
-        for pid in list(self.seen):
-            _reap(pid)
+        processes.reap(list(self.seen))
 
     def output(self, limit: int = 4000) -> str:
         try:

@@ -1,0 +1,221 @@
+"""The bench's web server: it serves demo-site/ on 127.0.0.1:18766 with a load callback added to
+every page, and tells the requests of the contestant being measured from anyone else's."""
+
+from __future__ import annotations
+
+import os
+import threading
+from dataclasses import dataclass
+from pathlib import Path
+from typing import Callable
+from urllib.parse import unquote, urlsplit
+
+from testkit import processes
+from testkit.web_server import RecordingServer, Request, Response, content_type, file_under
+
+REPO = Path(__file__).resolve().parent.parent
+SITE = REPO / "demo-site"
+HOST = "127.0.0.1"
+PORT = 18766
+PAGE_URL = f"http://{HOST}:{PORT}/login.html"
+GAME_PATH = "/game.html"
+GAME_URL = f"http://{HOST}:{PORT}{GAME_PATH}"
+
+BEACON = (b"<script>addEventListener('load',function(){fetch('/__loaded?t='+Date.now())})"
+          b"</script>")
+BEACON_PATH = "/__loaded"
+# The hand-off scenario's login page requests this (synchronously) just before it follows the
+# link to the hand-off address.
+HANDOFF_PATH = "/__handoff"
+
+
+@dataclass
+class Arrival:
+    """One request that reached the server, as recorded when checks are deferred."""
+    at: float             # monotonic clock, on arrival
+    path: str
+    query: str
+    page: str             # path of the page that made the request (from Referer), or ""
+    inode: str | None     # of the connection's client end, to find out whose it is
+    mine: bool | None = None  # None: not checked yet
+
+
+class Beacons:
+    """Callbacks from loaded pages, kept for the run in progress.
+
+    Only requests from the running contestant count: the port is fixed (the program has the
+    address compiled in), so anything else on this machine that happens to load a page from
+    it must not be taken for the contestant.
+
+    Finding out whose a connection is takes a walk through /proc. Normally the server does it
+    for each request as it comes. With `deferred` it only notes every request (see Arrival) and
+    leaves the check to the scenario, which does it once the moments it measures have passed:
+    a check running in the server while a request arrives would hold up the taking of its time
+    (the interpreter runs one thread at a time)."""
+
+    def __init__(self) -> None:
+        self._lock = threading.Lock()
+        self._changed = threading.Condition(self._lock)
+        self._event = threading.Event()
+        self._hits: list[tuple[float, str]] = []
+        self._first_request: float | None = None
+        self._owner: Callable[[int], bool] | None = None
+        self._pages: dict[str, bytes] = {}
+        self._arrivals: list[Arrival] = []
+        self.deferred = False
+        self.foreign = 0
+
+    def arm(self, owner: Callable[[int], bool] | None, pages: dict[str, bytes] | None = None,
+            deferred: bool = False) -> None:
+        """Start a run; `owner(port)` tells whether a connection from that local port on
+        127.0.0.1 belongs to the contestant. `pages` are served, as they are, in place of the
+        files of the same path."""
+        with self._lock:
+            self._hits = []
+            self._first_request = None
+            self._owner = owner
+            self._pages = dict(pages or {})
+            self._arrivals = []
+            self.deferred = deferred
+            self.foreign = 0
+            self._event.clear()
+
+    def page(self, path: str) -> bytes | None:
+        with self._lock:
+            return self._pages.get(path)
+
+    def arrived(self, now: float, path: str, query: str, page: str, port: int) -> None:
+        inode = client_socket_inode(port)
+        with self._changed:
+            self._arrivals.append(Arrival(now, path, query, page, inode))
+            self._changed.notify_all()
+
+    def arrivals(self, known: int, timeout: float) -> list[Arrival]:
+        """The requests so far, once there are more than `known` of them or after `timeout`."""
+        with self._changed:
+            if len(self._arrivals) <= known:
+                self._changed.wait(timeout)
+            return list(self._arrivals)
+
+    def note_foreign(self) -> None:
+        with self._lock:
+            self.foreign += 1
+
+    def from_contestant(self, port: int) -> bool:
+        owner = self._owner
+        mine = owner is not None and owner(port)
+        if not mine:
+            with self._lock:
+                self.foreign += 1
+        return mine
+
+    def request_seen(self, now: float) -> None:
+        with self._lock:
+            if self._first_request is None or now < self._first_request:
+                self._first_request = now
+
+    def hit(self, now: float, page: str) -> None:
+        with self._lock:
+            self._hits.append((now, page))
+            self._event.set()
+
+    def wait(self, timeout: float) -> bool:
+        return self._event.wait(timeout)
+
+    def first_hit(self) -> tuple[float, str] | None:
+        with self._lock:
+            return self._hits[0] if self._hits else None
+
+    def first_request(self) -> float | None:
+        with self._lock:
+            return self._first_request
+
+
+
+def _serve(beacons: Beacons, request: Request) -> Response:
+    path = _path_of(request)
+    if path in (BEACON_PATH, HANDOFF_PATH):
+        return Response(204)
+    page = beacons.page(path)
+    if page is not None:
+        return Response(200, page, "text/html; charset=utf-8")
+    file = file_under(SITE, path)
+    if file is None:
+        return Response(404, b"not found\n", "text/plain; charset=utf-8")
+    body, ctype = file.read_bytes(), content_type(file)
+    if ctype.startswith("text/html"):
+        at = body.lower().rfind(b"</body>")
+        body = body[:at] + BEACON + body[at:] if at >= 0 else body + BEACON
+    return Response(200, body, ctype)
+
+
+def _answered(beacons: Beacons, request: Request) -> None:
+    # Whose a request is, is checked after answering, so that the check never slows the page
+    # down; the moment that counts is the one of arrival.
+    path = _path_of(request)
+    port = request.client_port
+    referer = request.headers.get("referer", "")
+    referer_path = urlsplit(referer).path if referer else ""
+    if beacons.deferred:
+        beacons.arrived(request.at, path, request.query, referer_path, port)
+    elif path == BEACON_PATH:
+        if beacons.from_contestant(port):
+            beacons.hit(request.at, referer_path)
+    elif path != HANDOFF_PATH and beacons.from_contestant(port):
+        beacons.request_seen(request.at)
+
+
+def _path_of(request: Request) -> str:
+    return unquote(request.route)
+
+
+def start_site_server(beacons: Beacons) -> RecordingServer:
+    return RecordingServer(HOST, PORT, lambda r: _serve(beacons, r), lambda r: _answered(beacons, r),
+                           server_name="TessarinBench")
+
+
+# Whose a connection is: the contestant's if one of its processes holds the client end.
+
+
+def client_socket_inode(client_port: int) -> str | None:
+    """The inode of the client end of a connection from 127.0.0.1:client_port to our server."""
+    local, remote = f"0100007F:{client_port:04X}", f"0100007F:{PORT:04X}"
+    try:
+        with open("/proc/net/tcp") as f:
+            next(f, None)
+            for line in f:
+                fields = line.split()
+                if len(fields) > 9 and fields[1] == local and fields[2] == remote:
+                    return fields[9]
+    except OSError:
+        pass
+    return None
+
+
+def holds_socket(pids: set[int], inode: str) -> bool:
+    target = f"socket:[{inode}]"
+    for pid in pids:
+        try:
+            fds = os.scandir(f"/proc/{pid}/fd")
+        except OSError:
+            continue
+        with fds:
+            for fd in fds:
+                try:
+                    if os.readlink(fd.path) == target:
+                        return True
+                except OSError:
+                    continue
+    return False
+
+
+def connection_owner(pid_ready: threading.Event, holder: dict[str, int],
+                     tag: bytes) -> Callable[[int], bool]:
+    """owner(port) for Beacons.arm: is the connection's client end held by the contestant?"""
+    def owner(port: int) -> bool:
+        if not pid_ready.wait(2.0):
+            return False
+        inode = client_socket_inode(port)
+        return inode is not None and holds_socket(processes.run_tree(holder["pid"], tag), inode)
+    return owner
+

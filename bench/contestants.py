@@ -1,0 +1,174 @@
+"""The contestants and their runs: how each is started from a clean state, what a run
+records, and how everything it started is ended afterwards."""
+
+from __future__ import annotations
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import uuid
+from dataclasses import dataclass, field
+from pathlib import Path
+from typing import TYPE_CHECKING, Callable
+
+from bench_site import Beacons, connection_owner
+from testkit import processes
+
+if TYPE_CHECKING:
+    from scenarios import Scenario
+
+# Every process a contestant starts inherits this variable; it lets us find helpers that
+# detached from the tree (double forks, daemons) when measuring and when cleaning up.
+RUN_TAG_VAR = "TESSARIN_BENCH_RUN"
+INVOCATION = uuid.uuid4().hex[:12]
+
+TERM_GRACE_S = 5.0
+
+# Our own long-lived children (the X server), which the orphan reaper must leave alone.
+KEEP_CHILDREN: set[int] = set()
+
+
+class RunFailed(Exception):
+    pass
+
+
+@dataclass
+class Contestant:
+    key: str          # "program", "floor", "browser"
+    label: str
+    argv_for: Callable[[Path], list[str]]  # profile folder -> command line
+
+    def argv(self, profile: Path) -> list[str]:
+        return self.argv_for(profile)
+
+
+@dataclass
+class Run:
+    contestant: str
+    round: int
+    warmup: bool
+    ok: bool = False
+    error: str | None = None
+    metrics: dict[str, float] = field(default_factory=dict)
+    process_names: list[str] = field(default_factory=list)
+    # Requests the contestant made, as (ms from its start, what), when the scenario keeps them.
+    requests: list[tuple[float, str]] = field(default_factory=list)
+    # (process name, its PSS in kB), when the scenario takes them.
+    process_pss_kb: list[tuple[str, int]] = field(default_factory=list)
+    windows: str = ""  # the contestant's windows that are shown, when the scenario looks
+
+
+@dataclass
+class Session:
+    """What one run of a contestant gets: its process, environment and the page callbacks."""
+    proc: subprocess.Popen[bytes]
+    started: float
+    tag: bytes
+    beacons: Beacons
+    contestant: str = "program"
+    display: str = ""
+
+
+def terminate_tree(proc: subprocess.Popen[bytes], tag: bytes) -> int:
+    """SIGTERM the contestant's whole tree, then SIGKILL what is left.  Returns the number of
+    processes that had to be killed."""
+    seen: set[int] = set()
+
+    def live() -> set[int]:
+        proc.poll()
+        processes.reap(seen)
+        tree = processes.run_tree(proc.pid, tag)
+        seen.update(tree)
+        return tree
+
+    ending = processes.end(live, grace=TERM_GRACE_S)
+    if ending.survivors:
+        raise RuntimeError(f"processes survive SIGKILL: {sorted(ending.survivors)}")
+    proc.wait()
+    processes.reap(seen)
+    processes.reap_orphans(KEEP_CHILDREN)
+    return ending.killed
+
+
+def make_contestants(args: argparse.Namespace, url: str) -> list[Contestant]:
+    """The contestants; the floor and the full browser open `url`, the program its own page."""
+    contestants: list[Contestant] = []
+    if args.program:
+        program = str(Path(args.program).resolve())
+        contestants.append(Contestant("program", "program", lambda _p: [program]))
+    if args.floor:
+        floor = str(Path(args.floor).resolve())
+        contestants.append(Contestant("floor", "floor", lambda _p: [floor, url]))
+    if args.browser and args.browser != "none":
+        browser = args.browser
+        contestants.append(Contestant("browser", "full browser", lambda p: [
+            browser, f"--app={url}", "--no-sandbox", f"--user-data-dir={p}", "--no-first-run",
+            "--disable-background-networking", "--disable-component-update", "--disable-sync",
+            "--disable-quic", "--disable-gpu", "--window-position=360,125", "--window-size=1134,691"]))
+    return contestants
+
+
+def clean_env(display: str, home: Path, tag: str) -> dict[str, str]:
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER",
+                        "XDG_SESSION_TYPE")}
+    dirs = {"HOME": home / "home", "XDG_DATA_HOME": home / "data", "XDG_CACHE_HOME": home / "cache",
+            "XDG_CONFIG_HOME": home / "config", "XDG_STATE_HOME": home / "state",
+            "XDG_RUNTIME_DIR": home / "runtime", "TMPDIR": home / "tmp"}
+    for name, path in dirs.items():
+        path.mkdir(mode=0o700, parents=True)
+        env[name] = str(path)
+    env["DISPLAY"] = display
+    env[RUN_TAG_VAR] = tag
+    return env
+
+
+def run_once(contestant: Contestant, scenario: Scenario, run: Run, display: str, beacons: Beacons,
+             verbose: bool) -> Run:
+    root = Path(tempfile.mkdtemp(prefix=f"tessarin-bench-{contestant.key}-"))
+    tag = f"{INVOCATION}.{uuid.uuid4().hex[:12]}"
+    proc = None
+    log = root / "output.log"
+    try:
+        env = clean_env(display, root, tag)
+        argv = contestant.argv(root / "profile")
+        pid_ready, holder = threading.Event(), {}
+        with open(log, "wb") as out:
+            beacons.arm(connection_owner(pid_ready, holder, f"{RUN_TAG_VAR}={tag}".encode()),
+                        pages=scenario.pages(contestant.key), deferred=scenario.deferred)
+            started = time.monotonic()
+            try:
+                proc = subprocess.Popen(argv, env=env, cwd=env["HOME"], stdin=subprocess.DEVNULL,
+                                        stdout=out, stderr=subprocess.STDOUT,
+                                        start_new_session=True)
+            except OSError as e:
+                raise RunFailed(f"cannot start {argv[0]}: {e.strerror}") from e
+            holder["pid"] = proc.pid
+            pid_ready.set()
+        session = Session(proc=proc, started=started, tag=f"{RUN_TAG_VAR}={tag}".encode(),
+                          beacons=beacons, contestant=contestant.key, display=display)
+        scenario.measure(session, run)
+        run.ok = True
+    except RunFailed as e:
+        run.error = str(e)
+    finally:
+        if proc is not None:
+            killed = terminate_tree(proc, f"{RUN_TAG_VAR}={tag}".encode())
+            run.metrics["killed_at_exit"] = float(killed)
+        if beacons.foreign:
+            # Requests from other programs on this machine; they were served but not counted.
+            run.metrics["foreign_requests"] = float(beacons.foreign)
+        beacons.arm(None)
+        if (run.error or verbose) and log.exists():
+            tail = log.read_bytes()[-1500:].decode("utf-8", "replace").strip()
+            if tail:
+                print(f"    --- output of {contestant.key}, round {run.round} ---", file=sys.stderr)
+                print("    " + tail.replace("\n", "\n    "), file=sys.stderr)
+        shutil.rmtree(root, ignore_errors=True)
+    return run
+
