@@ -50,4 +50,18 @@ struct GFreeDeleter {
 template <typename T>
 using GUniquePtr = std::unique_ptr<T, GFreeDeleter>;
 
+// Calls the free or unref function that goes with a GLib or WebKit value.
+template <auto Free>
+struct GFunctionDeleter {
+    template <typename T>
+    void operator()(T* value) const {
+        Free(value);
+    }
+};
+
+// Owns a value that has its own free or unref function, rather than g_free or g_object_unref:
+// GOwnedPtr<GUri, g_uri_unref>, GOwnedPtr<GBytes, g_bytes_unref>, GOwnedPtr<GList, g_list_free>.
+template <typename T, auto Free>
+using GOwnedPtr = std::unique_ptr<T, GFunctionDeleter<Free>>;
+
 }  // namespace platform::gtk
