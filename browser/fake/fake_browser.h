@@ -26,7 +26,10 @@ class FakeWebBrowser : public platform::headless::HeadlessControl<WebBrowser> {
     std::string LocationURL() const override { return location; }
     std::string Title() const override { return title; }
     bool HasDocument() const override { return hasDocument; }
-    void ExecScript(const std::string& script) override { scripts.push_back(script); }
+    // As the seam has it: without a document there is no window to run in, and nothing runs.
+    void ExecScript(const std::string& script) override {
+        if (hasDocument) scripts.push_back(script);
+    }
     void Focus() override { ++focusRequests; }
 
     // The page inside the control, as the target of input aimed at the page.
@@ -41,6 +44,7 @@ class FakeWebBrowser : public platform::headless::HeadlessControl<WebBrowser> {
     std::vector<std::string> navigations;
     // What came with each navigation that carried data, in order.
     std::vector<NavigationData> navigationData;
+    // The scripts that ran, in order.
     std::vector<std::string> scripts;
     int stops = 0;
     int focusRequests = 0;
