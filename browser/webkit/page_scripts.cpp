@@ -4,8 +4,8 @@
 
 #include "platform/gtk/gobject_ptr.h"
 
-// Made by glib-compile-resources from the script files; the resource is looked up directly,
-// never registered, so no other code sees it.
+// Made by glib-compile-resources from the script files. Asking it for the resource by name
+// also keeps its object in the program, which registers the resource when the program starts.
 extern "C" GResource* tessarin_page_scripts_get_resource(void);
 
 namespace browser::webkit {
