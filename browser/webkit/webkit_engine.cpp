@@ -33,22 +33,17 @@ WebKitEngine::WebKitEngine(const std::string& programName) {
         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
 }
 
-WebKitEngine::~WebKitEngine() {
-    if (firstView_)
-        g_object_remove_weak_pointer(G_OBJECT(firstView_),
-                                     reinterpret_cast<gpointer*>(&firstView_));
-}
-
 WebKitWebView* WebKitEngine::NewView() {
-    if (!firstView_) {
-        firstView_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context_.get()));
-        g_object_add_weak_pointer(G_OBJECT(firstView_), reinterpret_cast<gpointer*>(&firstView_));
-        return firstView_;
+    const auto firstView = firstView_.Get();
+    if (!firstView) {
+        auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context_.get()));
+        firstView_.Set(view);
+        return view;
     }
     // Its own settings and content: only the process is shared.
     auto settings = GRef<WebKitSettings>::Adopt(webkit_settings_new());
     auto content = GRef<WebKitUserContentManager>::Adopt(webkit_user_content_manager_new());
-    return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", firstView_,
+    return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", firstView.get(),
                                         "settings", settings.get(), "user-content-manager",
                                         content.get(), nullptr));
 }

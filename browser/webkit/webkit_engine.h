@@ -13,7 +13,6 @@ namespace browser::webkit {
 class WebKitEngine {
   public:
     explicit WebKitEngine(const std::string& programName);
-    ~WebKitEngine();
     WebKitEngine(const WebKitEngine&) = delete;
     WebKitEngine& operator=(const WebKitEngine&) = delete;
 
@@ -24,7 +23,7 @@ class WebKitEngine {
 
   private:
     platform::gtk::GRef<WebKitWebContext> context_;
-    WebKitWebView* firstView_ = nullptr;  // weak: cleared when the view goes
+    platform::gtk::GWeak<WebKitWebView> firstView_;
 };
 
 }  // namespace browser::webkit

@@ -42,6 +42,23 @@ class GRef {
     T* object_ = nullptr;
 };
 
+// Watches a GObject without keeping it alive: empty once the object is gone.
+template <typename T>
+class GWeak {
+  public:
+    GWeak() { g_weak_ref_init(&ref_, nullptr); }
+    ~GWeak() { g_weak_ref_clear(&ref_); }
+    GWeak(const GWeak&) = delete;
+    GWeak& operator=(const GWeak&) = delete;
+
+    void Set(T* object) { g_weak_ref_set(&ref_, object); }
+    // A reference of the caller's own to the object, or an empty one once the object is gone.
+    GRef<T> Get() const { return GRef<T>::Adopt(static_cast<T*>(g_weak_ref_get(&ref_))); }
+
+  private:
+    mutable GWeakRef ref_;
+};
+
 struct GFreeDeleter {
     void operator()(void* memory) const { g_free(memory); }
 };
