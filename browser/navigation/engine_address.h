@@ -45,7 +45,7 @@ class AddressSpelling {
 
 // Where a GET form with this action goes: the action with its query replaced by the form's, as
 // the engine does for an address it can parse. Everything after the first "?" is the query, so
-// the game address keeps its path.
+// an address that follows the refused part keeps its path.
 std::string FormGetAddress(std::string_view action, std::string_view query);
 
 // The address without its query and fragment: a form's action and the address the engine made

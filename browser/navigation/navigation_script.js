@@ -45,7 +45,7 @@
     // The page's markup and inline code, as the parser delivers it. Scripts the page inserts
     // later take their text from code rewritten here, so the watch ends with parsing. A form's
     // action keeps the page's spelling, which the engine takes: in the engine's spelling, a GET
-    // form's fields would replace the game address's query.
+    // form's fields would replace the query of the address that follows the refused part.
     function rewriteElement(element) {
         var attributes = element.attributes;
         for (var i = 0; attributes && i < attributes.length; i++) {
