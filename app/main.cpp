@@ -1,7 +1,9 @@
 #include <cstdio>
+#include <string>
 
 #include "app/startup.h"
-#include "browser/webkit/webkit_browser.h"
+#include "browser/webkit/webkit_browser_factory.h"
+#include "core/hand_off.h"
 #include "platform/gtk/gtk_application.h"
 #include "platform/gtk/gtk_toolkit.h"
 
@@ -24,6 +26,9 @@ int main() {
     }
     platform::gtk::GtkPlatformApplication application;
     platform::gtk::GtkToolkit toolkit(application);
-    browser::webkit::WebKitBrowserFactory browsers(application, ProgramName);
+    // The hand-off address is the program's rule; the browser only has to let it through.
+    browser::webkit::WebKitBrowserFactory browsers(
+        application, ProgramName,
+        {std::string(core::ProgramScheme), std::string(core::LoadGameAfterScheme)});
     return RunProgram({application, toolkit, browsers}, TESSARIN_CHANNEL_ID);
 }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "channel/utf8_text.h"
+
 namespace browser {
 
 std::string GetPageRoot() {
@@ -36,8 +38,9 @@ std::string WhenBodyReady(std::string_view script) {
     return out;
 }
 
-std::string ScriptStringLiteral(std::string_view text) {
-    std::string out = "'";
+namespace {
+
+void AppendEscaped(std::string& out, std::string_view text) {
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
@@ -65,6 +68,21 @@ std::string ScriptStringLiteral(std::string_view text) {
                     out += c;
                 }
         }
+    }
+}
+
+}  // namespace
+
+std::string ScriptStringLiteral(std::string_view text) {
+    std::string out = "'";
+    // Scripts are UTF-8: a byte that starts no character stands for U+FFFD, as the engine
+    // would read it, and the script stays well formed.
+    while (!text.empty()) {
+        const std::size_t invalid = channel::FindInvalidUtf8(text).value_or(text.size());
+        AppendEscaped(out, text.substr(0, invalid));
+        if (invalid == text.size()) break;
+        out += "\xEF\xBF\xBD";
+        text.remove_prefix(invalid + 1);
     }
     out += "'";
     return out;

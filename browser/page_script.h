@@ -25,7 +25,8 @@ std::string WhenBodyReady(std::string_view script);
 // them.
 std::string HideScrollBarsScript();
 
-// `text` as a single-quoted script string literal that stays inert whatever it holds.
+// UTF-8 `text` as a single-quoted script string literal that stays inert whatever it holds,
+// in a script and in markup alike. Every text the program puts into a script goes through here.
 std::string ScriptStringLiteral(std::string_view text);
 
 }  // namespace browser

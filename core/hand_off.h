@@ -12,6 +12,17 @@ namespace core {
 // characters in all, then the game address.
 inline constexpr std::string_view LoadGameMarker = "lient://loadgame|";
 inline constexpr std::size_t LoadGamePrefixLength = 18;
+// The scheme of the program's own addresses, such as the hand-off address. No web engine loads
+// them, so the browser must let every navigation to one reach the program.
+inline constexpr std::string_view ProgramScheme = "client";
+static_assert(LoadGameMarker.starts_with(ProgramScheme.substr(1)) &&
+                  LoadGameMarker.substr(ProgramScheme.size() - 1).starts_with(":"),
+              "the marker is the program's scheme after its first letter");
+// The hand-off address after "client:", up to the game address. Its host holds a "|", which no
+// host may hold, so engines refuse the address when a script navigates to it: the browser must
+// see that it reaches the program all the same.
+inline constexpr std::string_view LoadGameAfterScheme = LoadGameMarker.substr(ProgramScheme.size());
+
 // The other way to start: the whole address is the game address.
 inline constexpr std::string_view OpenModeMarker = "openmode=1";
 

@@ -26,7 +26,7 @@ class FakeWebBrowser : public platform::headless::HeadlessControl<WebBrowser> {
     std::string LocationURL() const override { return location; }
     std::string Title() const override { return title; }
     bool HasDocument() const override { return hasDocument; }
-    // Like the engine: without a document there is no window to run a script in.
+    // As the seam has it: without a document there is no window to run in, and nothing runs.
     void ExecScript(const std::string& script) override {
         if (hasDocument) scripts.push_back(script);
     }
@@ -44,6 +44,7 @@ class FakeWebBrowser : public platform::headless::HeadlessControl<WebBrowser> {
     std::vector<std::string> navigations;
     // What came with each navigation that carried data, in order.
     std::vector<NavigationData> navigationData;
+    // The scripts that ran, in order.
     std::vector<std::string> scripts;
     int stops = 0;
     int focusRequests = 0;

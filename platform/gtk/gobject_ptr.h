@@ -43,6 +43,23 @@ class GRef {
     T* object_ = nullptr;
 };
 
+// Watches a GObject without keeping it alive: empty once the object is gone.
+template <typename T>
+class GWeak {
+  public:
+    GWeak() { g_weak_ref_init(&ref_, nullptr); }
+    ~GWeak() { g_weak_ref_clear(&ref_); }
+    GWeak(const GWeak&) = delete;
+    GWeak& operator=(const GWeak&) = delete;
+
+    void Set(T* object) { g_weak_ref_set(&ref_, object); }
+    // A reference of the caller's own to the object, or an empty one once the object is gone.
+    GRef<T> Get() const { return GRef<T>::Adopt(static_cast<T*>(g_weak_ref_get(&ref_))); }
+
+  private:
+    mutable GWeakRef ref_;
+};
+
 struct GFreeDeleter {
     void operator()(void* memory) const { g_free(memory); }
 };
@@ -54,6 +71,7 @@ using GUniquePtr = std::unique_ptr<T, GFreeDeleter>;
 // ---------------------------------------------------------------------------------------------
 // Values that are not GObjects, each freed by its own function, and main-loop sources.
 
+// Calls the free or unref function that goes with a GLib, GDK, cairo or WebKit value.
 template <auto Free>
 struct FreeWith {
     template <typename T>
@@ -62,10 +80,15 @@ struct FreeWith {
     }
 };
 
-using CairoRegionPtr = std::unique_ptr<cairo_region_t, FreeWith<cairo_region_destroy>>;
-using GdkEventPtr = std::unique_ptr<GdkEvent, FreeWith<gdk_event_free>>;
+// Owns a value that has its own free or unref function, rather than g_free or g_object_unref:
+// GOwnedPtr<GUri, g_uri_unref>, GOwnedPtr<GBytes, g_bytes_unref>.
+template <typename T, auto Free>
+using GOwnedPtr = std::unique_ptr<T, FreeWith<Free>>;
+
+using CairoRegionPtr = GOwnedPtr<cairo_region_t, cairo_region_destroy>;
+using GdkEventPtr = GOwnedPtr<GdkEvent, gdk_event_free>;
 // Owns the list's links, not what they point to.
-using GListPtr = std::unique_ptr<GList, FreeWith<g_list_free>>;
+using GListPtr = GOwnedPtr<GList, g_list_free>;
 
 // Owns a source attached to the default main context (a timeout, an idle, a Unix signal
 // watch): removes it unless it has been released first, as when it ran for the last time.

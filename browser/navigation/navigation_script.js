@@ -1,35 +1,25 @@
-#pragma once
-
-#include <string>
-#include <string_view>
-#include <utility>
-
-#include "browser/webkit/script_text.h"
-
-// The script that runs at document start in every frame of the browser's pages, before any of
-// the page's own. Partner pages were written for an engine that let them navigate to the
-// program's hand-off address, "client://loadgame|<game address>". This engine rejects that
-// address wherever a script hands it over (the "|" may not stand in a host), so:
-//  - wherever the page's markup and inline code spell it, "//loadgame|" is turned into
-//    "//loadgame?|" before any of it runs; the engine accepts that form, and the browser maps it
-//    back (see engine_address.h) before the program sees it. Strings the page builds from that
-//    code (a runtime-inserted script, an address put together piece by piece) inherit the form.
-//    Script files the page loads stay as they are: nothing in the page sees their text before
-//    it runs;
-//  - window.open of a "client:" address is reported instead of failing;
+// Runs at document start in every frame of the browser's pages, before any of the page's own
+// scripts. Pages may navigate to an address of the program's own that the engine refuses
+// wherever a script hands it over, because its host holds a character no host may hold. So:
+//  - wherever the page's markup and inline code spell that address, its refused part is turned
+//    into the engine's spelling (a "?" before the refused character) before any of it runs; the
+//    engine accepts that form, and the browser maps it back before the program sees it. Strings
+//    the page builds from that code (a runtime-inserted script, an address put together piece by
+//    piece) inherit the form. Script files the page loads stay as they are: nothing in the page
+//    sees their text before it runs;
+//  - window.open of an address of the program's own is reported instead of failing;
 //  - every form submission reports what it sends (method, type, body), which the engine does
 //    not tell about its navigations.
 // Reports go to the browser through a message channel; each carries a key only this script
 // knows, so that the page's own code cannot pass off messages of its own.
-namespace browser::webkit {
-
-inline constexpr std::string_view NavigationScriptSource = R"js((function () {
+(function (settings) {
     'use strict';
     var handlers = window.webkit && window.webkit.messageHandlers;
-    var channel = handlers && handlers[@CHANNEL@];
+    var channel = handlers && handlers[settings.channel];
     if (!channel) return;
-    var key = @KEY@;
-    var from = @FROM@, to = @TO@;
+    var key = settings.key;
+    var from = settings.pageSpelling, to = settings.engineSpelling;
+    var scheme = settings.scheme;
 
     // Taken now, before the page's scripts could replace them.
     var apply = Reflect.apply;
@@ -55,7 +45,7 @@ inline constexpr std::string_view NavigationScriptSource = R"js((function () {
     // The page's markup and inline code, as the parser delivers it. Scripts the page inserts
     // later take their text from code rewritten here, so the watch ends with parsing. A form's
     // action keeps the page's spelling, which the engine takes: in the engine's spelling, a GET
-    // form's fields would replace the game address's query.
+    // form's fields would replace the query of the address that follows the refused part.
     function rewriteElement(element) {
         var attributes = element.attributes;
         for (var i = 0; attributes && i < attributes.length; i++) {
@@ -96,13 +86,18 @@ inline constexpr std::string_view NavigationScriptSource = R"js((function () {
         }, true);
     }
 
-    // window.open throws on the address, and would open no window for any "client:" one.
+    // window.open throws on the refused address, and would open no window for any of the
+    // program's own.
+    function isProgramAddress(address) {
+        var text = address.replace(/^[\t\n\f\r ]+/, '');
+        return text.slice(0, scheme.length + 1).toLowerCase() === scheme + ':';
+    }
     var open = window.open;
     var openWrapper = function () {
         var args = Array.prototype.slice.call(arguments);
         if (args.length && args[0] !== undefined) {
             args[0] = String(args[0]);
-            if (/^[\t\n\f\r ]*client:/i.test(args[0])) {
+            if (isProgramAddress(args[0])) {
                 send({key: key, kind: 'open', url: args[0]});
                 return null;
             }
@@ -224,24 +219,11 @@ inline constexpr std::string_view NavigationScriptSource = R"js((function () {
     // entries are counted, and one that stops the event still leaves the first report.
     window.addEventListener('formdata', reportForm, true);
     window.addEventListener('formdata', reportForm, false);
-})();
-)js";
-
-// The script with its channel's name, its key and the two spellings of the address filled in.
-inline std::string NavigationScript(std::string_view channel, std::string_view key,
-                                    std::string_view from, std::string_view to) {
-    std::string script(NavigationScriptSource);
-    const std::pair<std::string_view, std::string> values[] = {
-        {"@CHANNEL@", JsonString(channel)},
-        {"@KEY@", JsonString(key)},
-        {"@FROM@", JsonString(from)},
-        {"@TO@", JsonString(to)},
-    };
-    for (const auto& [placeholder, value] : values) {
-        const auto at = script.find(placeholder);
-        if (at != std::string::npos) script.replace(at, placeholder.size(), value);
-    }
-    return script;
-}
-
-}  // namespace browser::webkit
+})({
+    // Filled in when the browser loads the script.
+    channel: $channel,  // the name of the message channel to the browser
+    key: $key,  // proves that a report comes from this script
+    pageSpelling: $pageSpelling,  // the refused address as pages spell it...
+    engineSpelling: $engineSpelling,  // ...and as the engine takes it
+    scheme: $scheme  // the scheme of the program's own addresses, in lower case
+});

@@ -1,0 +1,17 @@
+#include "browser/navigation/navigation_script.h"
+
+#include "browser/navigation/script_template.h"
+#include "browser/page_script.h"
+
+namespace browser::navigation {
+
+std::optional<std::string> NavigationScript(std::string_view script, std::string_view channel,
+                                            std::string_view key, const AddressSpelling& spelling) {
+    return FillScript(script, {{"channel", ScriptStringLiteral(channel)},
+                               {"key", ScriptStringLiteral(key)},
+                               {"pageSpelling", ScriptStringLiteral(spelling.PageSpelling())},
+                               {"engineSpelling", ScriptStringLiteral(spelling.EngineSpelling())},
+                               {"scheme", ScriptStringLiteral(spelling.Scheme())}});
+}
+
+}  // namespace browser::navigation

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// What the navigation script (navigation_script.js) reports from the page.
+namespace browser::navigation {
+
+// A form the page submits, as it goes out.
+struct FormReport {
+    std::string action;  // as the form states it, before the engine adds a query to it
+    std::string method;  // "get" or "post"
+    std::string contentType;
+    std::string body;  // the POST body, or the query of a GET
+    friend bool operator==(const FormReport&, const FormReport&) = default;
+};
+
+struct PageReport {
+    enum class Kind { Open, Form };
+    Kind kind = Kind::Open;
+    std::string url;  // what window.open was given
+    FormReport form;
+    friend bool operator==(const PageReport&, const PageReport&) = default;
+};
+
+// A string property of a message by name; nothing when it is missing or not a string.
+using MessageProperty = std::function<std::optional<std::string>(const char* name)>;
+
+// The report a message carries. Nothing for a message without the script's key, of another
+// shape, or with a body that is not base64, whoever sent it: a report is taken whole or not at
+// all.
+std::optional<PageReport> ParsePageReport(const MessageProperty& property, std::string_view key);
+
+}  // namespace browser::navigation

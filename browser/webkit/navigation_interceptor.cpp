@@ -1,0 +1,246 @@
+#include "browser/webkit/navigation_interceptor.h"
+
+#include <random>
+#include <utility>
+
+#include "browser/navigation/navigation_script.h"
+#include "browser/navigation/post_body.h"
+#include "browser/navigation/post_replay_page.h"
+#include "browser/webkit/page_scripts.h"
+#include "browser/webkit/request_headers.h"
+#include "platform/gtk/gobject_ptr.h"
+
+namespace browser::webkit {
+
+using platform::gtk::GOwnedPtr;
+using platform::gtk::GRef;
+using platform::gtk::GUniquePtr;
+
+namespace {
+
+// The channel the navigation script reports through.
+constexpr const char* ScriptChannel = "tessarinNavigation";
+
+std::string RandomKey() {
+    std::random_device random;
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string key;
+    for (int i = 0; i < 4; ++i) {
+        for (auto word = random(), k = 0u; k < 8; ++k, word >>= 4) key += Hex[word & 0xF];
+    }
+    return key;
+}
+
+// The origin of a web address, as an address ("http://host:port/"); about:blank for others.
+std::string OriginAddress(const std::string& url) {
+    const GOwnedPtr<GUri, g_uri_unref> uri(g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr));
+    if (!uri || !g_uri_get_host(uri.get())) return "about:blank";
+    // GLib gives the scheme in lower case.
+    const std::string scheme = g_uri_get_scheme(uri.get());
+    if (scheme != "http" && scheme != "https") return "about:blank";
+    const GUniquePtr<char> joined(g_uri_join(G_URI_FLAGS_NONE, scheme.c_str(), nullptr,
+                                             g_uri_get_host(uri.get()), g_uri_get_port(uri.get()),
+                                             "/", nullptr, nullptr));
+    return joined ? joined.get() : "about:blank";
+}
+
+bool IsPost(const NavigationData& data) {
+    return g_ascii_strcasecmp(data.method.c_str(), "POST") == 0;
+}
+
+std::optional<std::string> StringProperty(JSCValue* object, const char* name) {
+    const auto value = GRef<JSCValue>::Adopt(jsc_value_object_get_property(object, name));
+    if (!value || !jsc_value_is_string(value.get())) return std::nullopt;
+    const GUniquePtr<char> text(jsc_value_to_string(value.get()));
+    if (!text) return std::nullopt;
+    return std::string(text.get());
+}
+
+// The report a script message carries; nothing for a message of another shape, whoever sent it.
+std::optional<navigation::PageReport> ReadPageReport(JSCValue* message, std::string_view key) {
+    if (!message || !jsc_value_is_object(message)) return std::nullopt;
+    return navigation::ParsePageReport(
+        [message](const char* name) { return StringProperty(message, name); }, key);
+}
+
+}  // namespace
+
+NavigationInterceptor::NavigationInterceptor(WebKitWebView* view,
+                                             const navigation::AddressSpelling& spelling,
+                                             Client& client)
+    : view_(view), spelling_(spelling), client_(client) {
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(decide_policy_cb), this);
+    InstallNavigationScript();
+}
+
+NavigationInterceptor::~NavigationInterceptor() {
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
+    webkit_user_content_manager_unregister_script_message_handler(content, ScriptChannel);
+    g_signal_handlers_disconnect_by_data(content, this);
+    g_signal_handlers_disconnect_by_data(view_, this);
+}
+
+void NavigationInterceptor::InstallNavigationScript() {
+    scriptKey_ = RandomKey();
+    // The view's content manager is its own: only this view's frames reach the channel.
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
+    const std::string signal = std::string("script-message-received::") + ScriptChannel;
+    g_signal_connect(content, signal.c_str(), G_CALLBACK(script_message_cb), this);
+    webkit_user_content_manager_register_script_message_handler(content, ScriptChannel);
+    const auto source = navigation::NavigationScript(PageScriptText("navigation_script.js"),
+                                                     ScriptChannel, scriptKey_, spelling_);
+    if (!source) g_error("the navigation script has lost a placeholder");
+    const GOwnedPtr<WebKitUserScript, webkit_user_script_unref> script(
+        webkit_user_script_new(source->c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(content, script.get());
+}
+
+void NavigationInterceptor::Navigate(const std::string& url) {
+    if (WaitForBlankPage([this, url] { Navigate(url); })) return;
+    blankPending_ = url == "about:blank";
+    replay_.reset();
+    webkit_web_view_load_uri(view_, url.c_str());
+}
+
+void NavigationInterceptor::Navigate(const std::string& url, const NavigationData& data) {
+    if (WaitForBlankPage([this, url, data] { Navigate(url, data); })) return;
+    if (IsPost(data)) {
+        LoadPost(url, data);
+        return;
+    }
+    replay_.reset();
+    auto request = GRef<WebKitURIRequest>::Adopt(webkit_uri_request_new(url.c_str()));
+    AddHeaderLines(webkit_uri_request_get_http_headers(request.get()), data.headers);
+    webkit_web_view_load_request(view_, request.get());
+}
+
+void NavigationInterceptor::Stop() {
+    afterBlank_ = nullptr;
+    replay_.reset();
+    webkit_web_view_stop_loading(view_);
+}
+
+// A blank page commits at once in the browser control the program was written for; here it
+// takes a trip to the web process, and a navigation started meanwhile would cancel it before it
+// commits. So a navigation that follows a blank page waits for it.
+bool NavigationInterceptor::WaitForBlankPage(std::function<void()> navigation) {
+    if (!blankPending_) return false;
+    afterBlank_ = std::move(navigation);
+    return true;
+}
+
+void NavigationInterceptor::BlankPageSettled() {
+    blankPending_ = false;
+    if (auto next = std::exchange(afterBlank_, nullptr)) next();
+}
+
+void NavigationInterceptor::LoadCommitted() {
+    if (blankPending_) BlankPageSettled();
+}
+
+void NavigationInterceptor::LoadFailed() {
+    // A replay page that failed posts nothing: what follows is the program's again.
+    if (InReplayPage()) replay_.reset();
+    if (blankPending_) BlankPageSettled();
+}
+
+void NavigationInterceptor::LoadPost(const std::string& url, const NavigationData& data) {
+    // The page stands at the target's origin, so the post is a same-site one, as a post the
+    // program itself made would be: the site's cookies go with it and its origin checks pass.
+    // Headers of the program's own cannot go with a form's post.
+    const auto page =
+        navigation::PostReplayPage(PageScriptText("post_replay.js"), url,
+                                   navigation::ParsePostBody(data.contentType, data.postData));
+    if (!page) g_error("the post replay script has lost a placeholder");
+    replay_ = PostReplay{url, data, false};
+    // The program sees one load, from here to the posted page.
+    client_.ReplayLoadStarted();
+    webkit_web_view_load_html(view_, page->c_str(), OriginAddress(url).c_str());
+}
+
+gboolean NavigationInterceptor::decide_policy_cb(WebKitWebView*, WebKitPolicyDecision* decision,
+                                                 WebKitPolicyDecisionType type, gpointer self) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    return static_cast<NavigationInterceptor*>(self)->DecideNavigation(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+}
+
+bool NavigationInterceptor::DecideNavigation(WebKitNavigationPolicyDecision* decision) {
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(decision);
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* uri = webkit_uri_request_get_uri(request);
+    const std::string engineUrl = uri ? uri : "";
+    const auto kind = webkit_navigation_action_get_navigation_type(action);
+    const bool formSubmission = kind == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED ||
+                                kind == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED;
+
+    BeforeNavigateArgs args;
+    if (InReplayPage()) {
+        // The replay page's own load is not the program's; its post is the one it asked for.
+        if (!formSubmission) return false;
+        replay_->submitted = true;
+        submittedForm_.reset();
+        args.url = engineUrl;
+        args.data = replay_->data;
+    } else {
+        args = NavigationArgs(engineUrl, request, formSubmission);
+    }
+    client_.InterceptedNavigation(args);
+    // An address the page could not have navigated to as it wrote it is not navigated to in the
+    // engine's spelling either.
+    if (!args.cancel && args.url == engineUrl) return false;
+    webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+    return true;
+}
+
+BeforeNavigateArgs NavigationInterceptor::NavigationArgs(const std::string& engineUrl,
+                                                         WebKitURIRequest* request,
+                                                         bool formSubmission) {
+    BeforeNavigateArgs args;
+    args.url = spelling_.PageAddress(engineUrl);
+    args.data.headers = HeaderLines(webkit_uri_request_get_http_headers(request));
+    // The engine tells neither a form's method nor its body: the page's report does. The last
+    // report is the form being submitted, reported just before.
+    if (!formSubmission) return args;
+    auto form = std::exchange(submittedForm_, std::nullopt);
+    if (!form || navigation::AddressStem(form->action) != navigation::AddressStem(engineUrl))
+        return args;
+    if (form->method == "post") {
+        args.data.method = "POST";
+        args.data.postData = std::move(form->body);
+        args.data.contentType = std::move(form->contentType);
+    } else if (spelling_.IsProgramAddress(args.url)) {
+        // The engine leaves the fields out of an address it cannot parse, and in its own
+        // spelling of the refused address they would replace the query of the address after it.
+        args.url = navigation::FormGetAddress(spelling_.PageAddress(form->action), form->body);
+    }
+    return args;
+}
+
+void NavigationInterceptor::script_message_cb(WebKitUserContentManager*,
+                                              WebKitJavascriptResult* result, gpointer self) {
+    auto* interceptor = static_cast<NavigationInterceptor*>(self);
+    const auto report =
+        ReadPageReport(webkit_javascript_result_get_js_value(result), interceptor->scriptKey_);
+    if (report) interceptor->OnPageReport(*report);
+}
+
+void NavigationInterceptor::OnPageReport(const navigation::PageReport& report) {
+    switch (report.kind) {
+        case navigation::PageReport::Kind::Form:
+            submittedForm_ = report.form;
+            break;
+        case navigation::PageReport::Kind::Open: {
+            // The page's window.open got nothing and opened nothing; what the program does
+            // with the address is up to it, as with a link that opens a window.
+            BeforeNavigateArgs args;
+            args.url = spelling_.PageAddress(report.url);
+            client_.InterceptedNavigation(args);
+            break;
+        }
+    }
+}
+
+}  // namespace browser::webkit

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "browser/navigation/engine_address.h"
+#include "browser/navigation/page_report.h"
+#include "browser/web_browser.h"
+
+namespace browser::webkit {
+
+// Stands between the program and the engine's navigations, both ways. The engine hides some of
+// what a page does: it refuses the program's marked address when a script navigates to it,
+// opens no window for the program's own addresses, and tells neither a form's method nor its
+// body. The navigation script in every frame reports these, and the interceptor puts them
+// together into the navigation the page made, as the page wrote it. The other way, it loads
+// what the program asks for as the program asked: a POST with its body, and nothing before a
+// blank page that is on its way has come.
+class NavigationInterceptor {
+  public:
+    // The browser the interceptor works for.
+    class Client {
+      public:
+        // A navigation the page is about to make; cancelling it keeps it from happening.
+        virtual void InterceptedNavigation(BeforeNavigateArgs& args) = 0;
+        // A load of the program's has begun whose first events the engine does not tell: those
+        // of the replay page are not the program's affair.
+        virtual void ReplayLoadStarted() = 0;
+
+      protected:
+        ~Client() = default;
+    };
+
+    NavigationInterceptor(WebKitWebView* view, const navigation::AddressSpelling& spelling,
+                          Client& client);
+    ~NavigationInterceptor();
+    NavigationInterceptor(const NavigationInterceptor&) = delete;
+    NavigationInterceptor& operator=(const NavigationInterceptor&) = delete;
+
+    void Navigate(const std::string& url);
+    void Navigate(const std::string& url, const NavigationData& data);
+    void Stop();
+
+    // Whether the view's load events come from a replayed POST's own page, which the program
+    // never asked for and does not hear of.
+    bool InReplayPage() const { return replay_ && !replay_->submitted; }
+
+    // The view's loads as they go; the browser tells these after its own handling.
+    void LoadCommitted();
+    void LoadFailed();
+
+  private:
+    static gboolean decide_policy_cb(WebKitWebView*, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer self);
+    static void script_message_cb(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                  gpointer self);
+
+    // A POST being replayed: its page is loading until the page submits the form.
+    struct PostReplay {
+        std::string url;
+        NavigationData data;
+        bool submitted = false;
+    };
+
+    void InstallNavigationScript();
+    bool DecideNavigation(WebKitNavigationPolicyDecision* decision);
+    void OnPageReport(const navigation::PageReport& report);
+    // What the program is told about a navigation the engine is about to make.
+    BeforeNavigateArgs NavigationArgs(const std::string& engineUrl, WebKitURIRequest* request,
+                                      bool formSubmission);
+    void LoadPost(const std::string& url, const NavigationData& data);
+    bool WaitForBlankPage(std::function<void()> navigation);
+    void BlankPageSettled();
+
+    WebKitWebView* view_;  // the browser's, which outlives the interceptor
+    const navigation::AddressSpelling& spelling_;
+    Client& client_;
+    // Proves that a page's report comes from the navigation script.
+    std::string scriptKey_;
+    // The form the page submitted last, until the engine's navigation for it.
+    std::optional<navigation::FormReport> submittedForm_;
+    std::optional<PostReplay> replay_;
+    bool blankPending_ = false;
+    std::function<void()> afterBlank_;
+};
+
+}  // namespace browser::webkit

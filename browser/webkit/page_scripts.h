@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace browser::webkit {
+
+// The text of a page script compiled into the program (browser/navigation/*.js), by file name.
+std::string PageScriptText(const char* fileName);
+
+}  // namespace browser::webkit

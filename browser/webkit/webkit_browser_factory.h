@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "browser/navigation/engine_address.h"
+#include "browser/web_browser.h"
+#include "browser/webkit/webkit_engine.h"
+#include "platform/gtk/gtk_application.h"
+
+namespace browser::webkit {
+
+// Browsers on WebKitGTK for a program named `programName` (its data and cache directories are
+// named after it), letting through the program's own addresses.
+class WebKitBrowserFactory : public BrowserFactory {
+  public:
+    WebKitBrowserFactory(platform::gtk::GtkPlatformApplication& application,
+                         std::string programName, const navigation::ProgramAddresses& addresses);
+    std::unique_ptr<WebBrowser> CreateWebBrowser(platform::Container& parent,
+                                                 const platform::Rect& bounds,
+                                                 const BrowserOptions& options) override;
+
+  private:
+    platform::gtk::GtkPlatformApplication& application_;
+    std::string programName_;
+    navigation::AddressSpelling spelling_;
+    std::unique_ptr<WebKitEngine> engine_;
+};
+
+}  // namespace browser::webkit

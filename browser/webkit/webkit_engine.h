@@ -1,0 +1,29 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+#include "platform/gtk/gobject_ptr.h"
+
+namespace browser::webkit {
+
+// The engine's shared state: one web context for every browser of the program, with the
+// program's persistent cookies and caches.
+class WebKitEngine {
+  public:
+    explicit WebKitEngine(const std::string& programName);
+    WebKitEngine(const WebKitEngine&) = delete;
+    WebKitEngine& operator=(const WebKitEngine&) = delete;
+
+    // A view for a new browser, floating as a new widget is. Every view after the first shares
+    // the first one's web process: the game's page then starts at once, in a process that is
+    // already running, and the program keeps one web process instead of two.
+    WebKitWebView* NewView();
+
+  private:
+    platform::gtk::GRef<WebKitWebContext> context_;
+    platform::gtk::GWeak<WebKitWebView> firstView_;
+};
+
+}  // namespace browser::webkit

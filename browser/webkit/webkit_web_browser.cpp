@@ -1,0 +1,148 @@
+#include "browser/webkit/webkit_web_browser.h"
+
+namespace browser::webkit {
+
+using platform::gtk::GRef;
+
+namespace {
+
+// Before the first page commits, the view shows the colour of the frame it sits in.
+constexpr GdkRGBA InitialBackground{0.0, 0.0, 0.0, 1.0};
+
+// The curtain shows the colour of the frame the view sits in.
+void PaintCurtain(GtkWidget* curtain) {
+    platform::gtk::PaintBackground(curtain, {0, 0, 0});
+}
+
+}  // namespace
+
+WebKitWebBrowser::WebKitWebBrowser(platform::gtk::GtkPlatformApplication& application,
+                                   WebKitEngine& engine,
+                                   const navigation::AddressSpelling& spelling,
+                                   platform::Container& parent, const platform::Rect& bounds,
+                                   const BrowserOptions& options)
+    : GtkControl(gtk_event_box_new(), parent, bounds),
+      application_(application),
+      view_(GRef<WebKitWebView>::Share(engine.NewView())),
+      curtain_(GRef<GtkWidget>::Share(gtk_event_box_new())),
+      interceptor_(view_.get(), spelling, *this) {
+    WebKitWebView* view = view_.get();
+    webkit_web_view_set_background_color(view, &InitialBackground);
+    // A link or form aimed at a new window that a script activates would otherwise be dropped
+    // as an unwanted pop-up before the program hears of it. No window opens either way: the
+    // view makes none.
+    webkit_settings_set_javascript_can_open_windows_automatically(
+        webkit_web_view_get_settings(view), TRUE);
+    if (!options.acceleratedCompositing) {
+        webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
+    // The view draws relative to the window it lives in, so it gets a window of its own. A
+    // curtain over it hides the page: a view that is unmapped while its page first paints
+    // stays blank once mapped again, so the view itself is never hidden.
+    GtkWidget* overlay = gtk_overlay_new();
+    gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(view));
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), curtain_.get());
+    PaintCurtain(curtain_.get());
+    gtk_container_add(GTK_CONTAINER(Widget()), overlay);
+    gtk_widget_show(GTK_WIDGET(view));
+    gtk_widget_show(overlay);
+    g_signal_connect(view, "load-changed", G_CALLBACK(load_changed_cb), this);
+    g_signal_connect(view, "load-failed", G_CALLBACK(load_failed_cb), this);
+    g_signal_connect(view, "notify::title", G_CALLBACK(title_changed_cb), this);
+    g_signal_connect(view, "context-menu", G_CALLBACK(context_menu_cb), this);
+}
+
+WebKitWebBrowser::~WebKitWebBrowser() {
+    g_signal_handlers_disconnect_by_data(view_.get(), this);
+}
+
+void WebKitWebBrowser::SetVisible(bool visible) {
+    gtk_widget_set_visible(curtain_.get(), !visible);
+}
+
+bool WebKitWebBrowser::Visible() const {
+    return !gtk_widget_get_visible(curtain_.get());
+}
+
+bool WebKitWebBrowser::Busy() const {
+    return webkit_web_view_is_loading(view_.get());
+}
+
+std::string WebKitWebBrowser::LocationURL() const {
+    // The URI is null before content has begun loading.
+    const char* uri = webkit_web_view_get_uri(view_.get());
+    return uri ? uri : "";
+}
+
+std::string WebKitWebBrowser::Title() const {
+    const char* title = webkit_web_view_get_title(view_.get());
+    return title ? title : "";
+}
+
+void WebKitWebBrowser::ExecScript(const std::string& script) {
+    if (!committed_) return;
+    webkit_web_view_evaluate_javascript(view_.get(), script.c_str(),
+                                        static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+}
+
+void WebKitWebBrowser::Focus() {
+    gtk_widget_grab_focus(GTK_WIDGET(view_.get()));
+}
+
+void WebKitWebBrowser::InterceptedNavigation(BeforeNavigateArgs& args) {
+    if (OnBeforeNavigate2) OnBeforeNavigate2(args);
+}
+
+void WebKitWebBrowser::load_changed_cb(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+    auto* browser = static_cast<WebKitWebBrowser*>(self);
+    if (browser->interceptor_.InReplayPage()) return;
+    switch (event) {
+        case WEBKIT_LOAD_STARTED:
+        case WEBKIT_LOAD_REDIRECTED:
+            browser->readyState_ = 1;
+            break;
+        case WEBKIT_LOAD_COMMITTED:
+            browser->committed_ = true;
+            browser->readyState_ = 3;
+            if (browser->OnNavigateComplete2) {
+                const char* uri = webkit_web_view_get_uri(view);
+                browser->OnNavigateComplete2(uri ? uri : "");
+            }
+            browser->interceptor_.LoadCommitted();
+            break;
+        case WEBKIT_LOAD_FINISHED:
+            browser->readyState_ = ReadyStateComplete;
+            if (browser->OnDocumentComplete) browser->OnDocumentComplete();
+            if (browser->OnDownloadComplete) browser->OnDownloadComplete();
+            break;
+    }
+}
+
+gboolean WebKitWebBrowser::load_failed_cb(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
+                                          gpointer self) {
+    auto* browser = static_cast<WebKitWebBrowser*>(self);
+    if (browser->committed_) browser->readyState_ = ReadyStateComplete;
+    browser->interceptor_.LoadFailed();
+    // A load that another one replaced is not an error page; the engine shows the others.
+    return g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
+}
+
+void WebKitWebBrowser::title_changed_cb(GObject*, GParamSpec*, gpointer self) {
+    auto* browser = static_cast<WebKitWebBrowser*>(self);
+    if (!browser->OnTitleChange || browser->interceptor_.InReplayPage()) return;
+    const char* title = webkit_web_view_get_title(browser->view_.get());
+    browser->OnTitleChange(title ? title : "");
+}
+
+gboolean WebKitWebBrowser::context_menu_cb(WebKitWebView* view, WebKitContextMenu*, GdkEvent* event,
+                                           WebKitHitTestResult*, gpointer self) {
+    // The engine's own menu request is a context-menu message like any other.
+    auto* browser = static_cast<WebKitWebBrowser*>(self);
+    GdkModifierType state = GdkModifierType(0);
+    if (event) gdk_event_get_state(event, &state);
+    return browser->application_.FilterMessage({view, platform::msg::ContextMenu, 0, -1}, state);
+}
+
+}  // namespace browser::webkit

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+#include "browser/navigation/engine_address.h"
+#include "browser/web_browser.h"
+#include "browser/webkit/navigation_interceptor.h"
+#include "browser/webkit/webkit_engine.h"
+#include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/gtk_application.h"
+#include "platform/gtk/gtk_control.h"
+
+namespace browser::webkit {
+
+// The browser control: a host widget with the engine's view inside it, so that input aimed at
+// the page lies inside the control. It tells the view's loads as the control's events; what the
+// page navigates to, and how the program's own navigations are loaded, is the interceptor's job.
+class WebKitWebBrowser : public platform::gtk::GtkControl<WebBrowser>,
+                         private NavigationInterceptor::Client {
+  public:
+    WebKitWebBrowser(platform::gtk::GtkPlatformApplication& application, WebKitEngine& engine,
+                     const navigation::AddressSpelling& spelling, platform::Container& parent,
+                     const platform::Rect& bounds, const BrowserOptions& options);
+    ~WebKitWebBrowser() override;
+
+    void Navigate(const std::string& url) override { interceptor_.Navigate(url); }
+    void Navigate(const std::string& url, const NavigationData& data) override {
+        interceptor_.Navigate(url, data);
+    }
+    void Stop() override { interceptor_.Stop(); }
+    bool Busy() const override;
+    int ReadyState() const override { return readyState_; }
+    std::string LocationURL() const override;
+    std::string Title() const override;
+    bool HasDocument() const override { return committed_; }
+    void ExecScript(const std::string& script) override;
+    void Focus() override;
+    void SetVisible(bool visible) override;
+    bool Visible() const override;
+
+  private:
+    void InterceptedNavigation(BeforeNavigateArgs& args) override;
+    void ReplayLoadStarted() override { readyState_ = 1; }
+
+    static void load_changed_cb(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+    static gboolean load_failed_cb(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                                   gpointer self);
+    static void title_changed_cb(GObject*, GParamSpec*, gpointer self);
+    static gboolean context_menu_cb(WebKitWebView*, WebKitContextMenu*, GdkEvent* event,
+                                    WebKitHitTestResult*, gpointer self);
+
+    platform::gtk::GtkPlatformApplication& application_;
+    platform::gtk::GRef<WebKitWebView> view_;
+    // Hides the page while the control is hidden.
+    platform::gtk::GRef<GtkWidget> curtain_;
+    bool committed_ = false;
+    int readyState_ = 0;
+    // Last, so that it goes first, while the view it watches is still there.
+    NavigationInterceptor interceptor_;
+};
+
+}  // namespace browser::webkit

@@ -1,0 +1,105 @@
+#include "browser/navigation/engine_address.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/hand_off.h"
+
+namespace {
+
+using browser::navigation::AddressSpelling;
+using browser::navigation::AddressStem;
+using browser::navigation::FormGetAddress;
+using browser::navigation::ProgramAddresses;
+
+AddressSpelling ProgramSpelling() {
+    return AddressSpelling(
+        ProgramAddresses{std::string(core::ProgramScheme), std::string(core::LoadGameAfterScheme)});
+}
+
+TEST(EngineAddress, TheEngineSpellingEndsTheHostBeforeTheRefusedCharacter) {
+    struct Case {
+        ProgramAddresses addresses;
+        std::string page;
+        std::string engine;
+    };
+    const Case cases[] = {
+        {{"client", "//loadgame|"}, "//loadgame|", "//loadgame?|"},
+        // Another program's marker: the backend knows none of them.
+        {{"App", "//start^"}, "//start^", "//start?^"},
+        {{"app", "//go<here>|"}, "//go<here>|", "//go?<here>|"},
+        {{"app", "// x"}, "// x", "//? x"},
+        // A host that the engine takes needs no other spelling.
+        {{"app", "//start/"}, "//start/", "//start/"},
+        {{"app", "//start?|"}, "//start?|", "//start?|"},
+        {{"app", "start|"}, "start|", "start|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const AddressSpelling spelling(c.addresses);
+        EXPECT_EQ(spelling.PageSpelling(), c.page);
+        EXPECT_EQ(spelling.EngineSpelling(), c.engine);
+    }
+    EXPECT_EQ(AddressSpelling({"App", "//start^"}).Scheme(), "app");
+}
+
+TEST(EngineAddress, EngineAddressesAreMappedBackToThePagesSpelling) {
+    const auto spelling = ProgramSpelling();
+    const std::pair<std::string, std::string> cases[] = {
+        {"client://loadgame?|http://g/play?server=7", "client://loadgame|http://g/play?server=7"},
+        {"CLIENT://loadgame?|http://g/", "CLIENT://loadgame|http://g/"},
+        {"client://loadgame?|a//loadgame?|b", "client://loadgame|a//loadgame|b"},
+        {"http://p/login?next=//loadgame?|x", "http://p/login?next=//loadgame|x"},
+        {"client://loadgame|http://g/", "client://loadgame|http://g/"},
+        {"client://loadgame?x", "client://loadgame?x"},
+        {"http://p/", "http://p/"},
+        {"", ""},
+    };
+    for (const auto& [engine, page] : cases) {
+        SCOPED_TRACE(engine);
+        EXPECT_EQ(spelling.PageAddress(engine), page);
+    }
+}
+
+TEST(EngineAddress, ProgramAddressesByScheme) {
+    const auto spelling = ProgramSpelling();
+    const std::pair<std::string, bool> cases[] = {
+        {"client://loadgame|http://g/", true},
+        {"Client:anything", true},
+        {"client:", true},
+        {"http://p/?client:", false},
+        {"clients://x", false},
+        {"xclient://x", false},
+        {" client://x", false},
+        {"client", false},
+        {"", false},
+    };
+    for (const auto& [address, own] : cases) {
+        SCOPED_TRACE(address);
+        EXPECT_EQ(spelling.IsProgramAddress(address), own);
+    }
+}
+
+TEST(EngineAddress, GetFormsReplaceTheQueryAndKeepTheFragment) {
+    struct Case {
+        std::string action;
+        std::string query;
+        std::string address;
+    };
+    const Case cases[] = {
+        {"client://loadgame|http://g/play?server=7", "a=1", "client://loadgame|http://g/play?a=1"},
+        {"http://p/s#top", "q=x+y", "http://p/s?q=x+y#top"},
+        {"http://p/s?old=1#f?g", "", "http://p/s?#f?g"},
+        {"http://p/", "a=%E9", "http://p/?a=%E9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        EXPECT_EQ(FormGetAddress(c.action, c.query), c.address);
+    }
+    EXPECT_EQ(AddressStem("http://p/s?x#y"), "http://p/s");
+    EXPECT_EQ(AddressStem("http://p/s#y?x"), "http://p/s");
+    EXPECT_EQ(AddressStem("client://loadgame?|http://g/"), "client://loadgame");
+}
+
+}  // namespace
