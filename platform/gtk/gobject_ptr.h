@@ -1,6 +1,5 @@
 #pragma once
 
-#include <gdk/gdk.h>
 #include <glib-object.h>
 
 #include <memory>
@@ -71,7 +70,8 @@ using GUniquePtr = std::unique_ptr<T, GFreeDeleter>;
 // ---------------------------------------------------------------------------------------------
 // Values that are not GObjects, each freed by its own function, and main-loop sources.
 
-// Calls the free or unref function that goes with a GLib, GDK, cairo or WebKit value.
+// Calls the free or unref function that goes with a GLib, GDK, cairo or WebKit value. This
+// header needs GLib only, so that code without the toolkit can use it too.
 template <auto Free>
 struct FreeWith {
     template <typename T>
@@ -85,8 +85,6 @@ struct FreeWith {
 template <typename T, auto Free>
 using GOwnedPtr = std::unique_ptr<T, FreeWith<Free>>;
 
-using CairoRegionPtr = GOwnedPtr<cairo_region_t, cairo_region_destroy>;
-using GdkEventPtr = GOwnedPtr<GdkEvent, gdk_event_free>;
 // Owns the list's links, not what they point to.
 using GListPtr = GOwnedPtr<GList, g_list_free>;
 
