@@ -377,8 +377,19 @@ std::unique_ptr<WebBrowser> WebKitBrowserFactory::CreateWebBrowser(platform::Con
                                                                    const platform::Rect& bounds,
                                                                    const BrowserOptions& options) {
     // The engine starts with the first browser, so nothing of it is paid for before then.
+    return std::make_unique<WebKitWebBrowser>(application_, Engine(), parent, bounds, options);
+}
+
+WebKitEngine& WebKitBrowserFactory::Engine() {
     if (!engine_) engine_ = std::make_unique<WebKitEngine>(programName_);
-    return std::make_unique<WebKitWebBrowser>(application_, *engine_, parent, bounds, options);
+    return *engine_;
+}
+
+WebsiteData& WebKitBrowserFactory::SiteData() {
+    if (!siteData_) {
+        siteData_ = std::make_unique<WebKitSiteStore>(Engine().DataManager(), application_.Input());
+    }
+    return *siteData_;
 }
 
 }  // namespace browser::webkit

@@ -8,6 +8,7 @@
 
 #include "browser/web_browser.h"
 #include "browser/webkit/page_report.h"
+#include "browser/webkit/webkit_website_data.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_application.h"
 #include "platform/gtk/gtk_control.h"
@@ -27,6 +28,11 @@ class WebKitEngine {
     // the game's page then starts at once, in a process that is already running, and the
     // program keeps one web process instead of two.
     WebKitWebView* NewView();
+
+    // Where the engine keeps cookies, caches and site storage.
+    WebKitWebsiteDataManager* DataManager() const {
+        return webkit_web_context_get_website_data_manager(context_.get());
+    }
 
   private:
     platform::gtk::GRef<WebKitWebContext> context_;
@@ -111,11 +117,15 @@ class WebKitBrowserFactory : public BrowserFactory {
     std::unique_ptr<WebBrowser> CreateWebBrowser(platform::Container& parent,
                                                  const platform::Rect& bounds,
                                                  const BrowserOptions& options) override;
+    WebsiteData& SiteData() override;
 
   private:
+    WebKitEngine& Engine();
+
     platform::gtk::GtkPlatformApplication& application_;
     std::string programName_;
     std::unique_ptr<WebKitEngine> engine_;
+    std::unique_ptr<WebKitSiteStore> siteData_;
 };
 
 }  // namespace browser::webkit

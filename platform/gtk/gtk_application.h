@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/application.h"
+#include "platform/gtk/held_input.h"
 
 namespace platform::gtk {
 
@@ -36,6 +37,9 @@ class GtkPlatformApplication : public Application {
     // the program other than as an event (an engine's context-menu request).
     bool FilterMessage(const Msg& msg, GdkModifierType state);
 
+    // Input to the program's windows, which waits while a command holds it.
+    HeldInput& Input() { return heldInput_; }
+
   private:
     static void event_handler_cb(GdkEvent* event, gpointer self);
     static gboolean terminate_cb(gpointer self);
@@ -51,6 +55,7 @@ class GtkPlatformApplication : public Application {
     // The event being filtered, and whether the filter already delivered it.
     GdkEvent* currentEvent_ = nullptr;
     bool delivered_ = false;
+    HeldInput heldInput_;
 };
 
 }  // namespace platform::gtk
