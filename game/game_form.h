@@ -35,6 +35,9 @@ class TForm2 {
                             const browser::NavigationData& data);
     void OpenGameUrl(std::int32_t channel, const std::string& url);
     void RefreshGame();
+    // Empties the browser's cache, cookies and stored state excepted; returns the number of
+    // the store's records walked.
+    int DeleteIECache();
     void ExitGame();
     bool FormCloseQuery();
 
@@ -104,6 +107,7 @@ class TForm2 {
     void ApplyWindowOptions(const std::string& address);
     void ApplyRegionalCaptions();
     void ShowFromTray();
+    void HideToTray();
     void EndProgram();
 
     platform::Services services_;
