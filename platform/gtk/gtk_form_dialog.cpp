@@ -8,6 +8,8 @@ namespace platform::gtk {
 
 void GtkForm::SetDialogFrame(const std::string& fontFamily, int fontPixels) {
     gtk_window_set_decorated(Window(), TRUE);
+    // A window that cannot be resized takes the size its content asks for: the client size.
+    gtk_widget_set_size_request(GTK_WIDGET(fixed_), bounds_.width, bounds_.height);
     gtk_window_set_resizable(Window(), FALSE);
     gtk_window_set_type_hint(Window(), GDK_WINDOW_TYPE_HINT_DIALOG);
     // The height is the font's cell, as dialogs have always given it; the glyphs' own size is
