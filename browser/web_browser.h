@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "browser/website_data.h"
+#include "browser/website_data.h"
 #include "platform/controls.h"
 
 namespace browser {
@@ -72,6 +74,9 @@ class BrowserFactory {
     virtual std::unique_ptr<WebBrowser> CreateWebBrowser(platform::Container& parent,
                                                          const platform::Rect& bounds,
                                                          const BrowserOptions& options) = 0;
+
+    // The store of website data behind every browser the factory makes.
+    virtual WebsiteData& SiteData() = 0;
 };
 
 }  // namespace browser

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "browser/page_script.h"
+#include "cache/cache_purge.h"
 #include "core/float_masks.h"
 #include "core/game_key_filter.h"
 #include "platform/application.h"
@@ -86,7 +87,7 @@ TForm2::TForm2(forms::Services services) : services_(services) {
     N5->SetVisible(false);
     N1->OnClick = [this] { N1Click(); };
     N2->OnClick = [this] { N2Click(); };
-    // FIXME: N3 purges the cache once the cache work is in; until then it does nothing.
+    N3->OnClick = [this] { DeleteIECache(); };
     N4->OnClick = [this] { N4Click(); };
     N5->OnClick = [this] { ExitGame(); };
 
@@ -97,9 +98,15 @@ TForm2::TForm2(forms::Services services) : services_(services) {
     N7->OnClick = [this] { N7Click(); };
     TrayIcon1 = toolkit.CreateTrayIcon();
     TrayIcon1->SetIcon(toolkit.LoadBitmap("game/tray.png"));
+    for (const char* larger : {"game/tray-32.png", "game/tray-48.png"})
+        TrayIcon1->AddIconSize(toolkit.LoadBitmap(larger));
     TrayIcon1->SetHint(DesignCaption);
     TrayIcon1->SetPopupMenu(PopupMenu2.get());
     TrayIcon1->OnClick = [this] { TrayIcon1Click(); };
+    // A window hidden to an icon that the desktop no longer shows comes back by itself.
+    TrayIcon1->OnHostLost = [this] {
+        if (TrayIcon1->Visible()) ShowFromTray();
+    };
 
     LastTitleRefresh = 0;
     GameOpened = false;
@@ -343,8 +350,7 @@ void TForm2::AEMessage(const platform::Msg& msg, bool& handled) {
 
 void TForm2::ToggleTray() {
     if (form_->Visible()) {
-        form_->Hide();
-        TrayIcon1->SetVisible(true);
+        HideToTray();
     } else {
         ShowFromTray();
     }
@@ -364,6 +370,16 @@ void TForm2::N1Click() {
 }
 
 void TForm2::N2Click() {
+    HideToTray();
+}
+
+void TForm2::HideToTray() {
+    // Only to an icon the desktop shows: without one, the window is minimised instead, so the
+    // player can always get it back.
+    if (!TrayIcon1->CanShow()) {
+        form_->Minimize();
+        return;
+    }
     TrayIcon1->SetVisible(true);
     form_->Hide();
 }
@@ -378,6 +394,11 @@ void TForm2::N6Click() {
 
 void TForm2::N7Click() {
     ShowFromTray();
+}
+
+int TForm2::DeleteIECache() {
+    // Runs to its end inside the command; a store that refuses the walk has walked nothing.
+    return cache::PurgeCache(services_.browsers.SiteData()).value_or(0);
 }
 
 void TForm2::ExitGame() {

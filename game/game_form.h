@@ -40,6 +40,9 @@ class TForm2 : public GameWindow {
                             const browser::NavigationData& data) override;
     void OpenGameUrl(std::int32_t channel, const std::string& url) override;
     void RefreshGame();
+    // Empties the browser's cache, cookies and stored state excepted; returns the number of
+    // the store's records walked.
+    int DeleteIECache();
     void ExitGame();
     bool FormCloseQuery();
 
@@ -116,6 +119,7 @@ class TForm2 : public GameWindow {
     void ApplyRegionalCaptions();
     void ToggleTray();
     void ShowFromTray();
+    void HideToTray();
     void EndProgram();
 
     forms::Services services_;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/geometry.h"
@@ -53,17 +54,24 @@ class Label : public Control {
     virtual void SetCaption(const std::string& caption) = 0;
     virtual std::string Caption() const = 0;
     virtual void SetFontColor(Color color) = 0;
+    // Long captions break into lines at the label's width.
+    virtual void SetWordWrap(bool wrap) = 0;
 };
 
 class Edit : public Control {
   public:
     virtual void SetText(const std::string& text) = 0;
     virtual std::string Text() const = 0;
+    // After every change of the text, typed or set.
+    std::function<void()> OnChange;
 };
 
 class PushButton : public Control {
   public:
     virtual void SetCaption(const std::string& caption) = 0;
+    // A disabled button is greyed and takes no clicks.
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual bool Enabled() const = 0;
     std::function<void()> OnClick;
 };
 
@@ -109,6 +117,14 @@ class Form : public Container {
     virtual void SetMinimumSize(int width, int height) = 0;
     // Starts moving the window with the mouse, from the press being handled now.
     virtual void BeginMoveDrag() = 0;
+
+    // A dialog's frame: a fixed size (no resizing, minimising or maximising) and one font,
+    // `fontPixels` high, for every control in it.
+    virtual void SetDialogFrame(const std::string& fontFamily, int fontPixels) = 0;
+    // The busy cursor over the whole window while true; the default one after.
+    virtual void SetBusyCursor(bool busy) = 0;
+    // The order in which Tab moves the focus through the form's own controls.
+    virtual void SetTabOrder(const std::vector<Control*>& order) = 0;
 
     // After the window's size has changed.
     std::function<void()> OnResize;

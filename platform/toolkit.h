@@ -5,6 +5,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/controls.h"
+#include "platform/dialog_controls.h"
 #include "platform/menus.h"
 
 namespace platform {
@@ -20,6 +21,8 @@ class Toolkit {
     virtual std::unique_ptr<Label> CreateLabel(Container& parent, const Rect& bounds) = 0;
     virtual std::unique_ptr<Edit> CreateEdit(Container& parent, const Rect& bounds) = 0;
     virtual std::unique_ptr<PushButton> CreatePushButton(Container& parent, const Rect& bounds) = 0;
+    virtual std::unique_ptr<CheckBox> CreateCheckBox(Container& parent, const Rect& bounds) = 0;
+    virtual std::unique_ptr<ListBox> CreateListBox(Container& parent, const Rect& bounds) = 0;
     virtual std::unique_ptr<ImageView> CreateImageView(Container& parent, const Rect& bounds) = 0;
     virtual std::unique_ptr<GraphicSurface> CreateGraphicSurface(Container& parent,
                                                                  const Rect& bounds) = 0;

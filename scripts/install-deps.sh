@@ -9,6 +9,9 @@ packages=(
     libwebkit2gtk-4.1-0 fonts-dejavu-core fonts-wqy-microhei python3
     # testing: a virtual display, real X input, window and pixel reads
     xvfb xauth xdotool x11-utils x11-xserver-utils python3-pil
+    # testing the tray: a session bus, Gio for the test's notification host, an XEmbed tray,
+    # and a font with the menus' Chinese captions
+    dbus-daemon python3-gi gir1.2-glib-2.0 trayer fonts-wqy-microhei
 )
 
 if [ "$(id -u)" -ne 0 ]; then

@@ -1096,24 +1096,30 @@ def game_logo():
     return img
 
 
-def tray_picture():
-    n = 16
+def tray_picture(n=16):
+    # Drawn on a 16-pixel grid and scaled as a whole, so the larger sizes for high-density
+    # panels show the same picture.
+    k = n / 16.0
     ss = 8
     img = Image.new("RGB", (n, n), (24, 14, 8))
     box = (0, 0, n, n)
-    paint(img, Sketch(box, ss).polygon(bevelled(0, 0, n, n, 2)),
+    paint(img, Sketch(box, ss).polygon(bevelled(0, 0, n, n, 2 * k)),
           radial((n, n), [(0, (60, 30, 14)), (1, (20, 11, 6))]))
     # At this size the crest is reduced to its shield and moon, drawn to the
     # pixel grid so the outline stays crisp.
-    shield = Sketch(box, ss).polygon(shield_outline(8, 6.9, 17.2))
-    paint(img, shield.dilate(0.6), (8, 4, 2))
+    shield = Sketch(box, ss).polygon(shield_outline(8 * k, 6.9 * k, 17.2 * k))
+    paint(img, shield.dilate(0.6 * k), (8, 4, 2))
     paint(img, shield, vgradient((n, n), [(0, (255, 228, 150)), (1, (176, 118, 46))]))
-    field = shield.erode(1.25)
+    field = shield.erode(1.25 * k)
     paint(img, field, vgradient((n, n), [(0, (128, 24, 18)), (1, (60, 8, 6))]))
-    moon = Sketch(box, ss).ellipse(7.7, 7.2, 3.3)
-    moon.ellipse(9.1, 6.2, 2.8, value=0)
+    moon = Sketch(box, ss).ellipse(7.7 * k, 7.2 * k, 3.3 * k)
+    moon.ellipse(9.1 * k, 6.2 * k, 2.8 * k, value=0)
     paint(img, moon, (255, 236, 180))
     return img
+
+
+# The tray picture's sizes: 16 pixels, and more for panels that draw their icons larger.
+TRAY_SIZES = (16, 32, 48)
 
 
 def app_icon():
@@ -1209,7 +1215,9 @@ def main():
         for look in ("normal", "over", "down"):
             save_rgb(title_button(name, look),
                      os.path.join(OUT, "game", "button-%s-%s.png" % (name, look)))
-    save_rgb(tray_picture(), os.path.join(OUT, "game", "tray.png"))
+    for n in TRAY_SIZES:
+        name = "tray.png" if n == 16 else "tray-%d.png" % n
+        save_rgb(tray_picture(n), os.path.join(OUT, "game", name))
     app_icon().save(os.path.join(OUT, "icon", "tessarin-128.png"), optimize=True)
 
     check()
@@ -1276,7 +1284,8 @@ def check():
         for look in looks:
             seen.add(expect("game/button-%s-%s.png" % (name, look), (30, 30), "RGB").tobytes())
         assert len(seen) == 3, "%s button looks must differ" % name
-    expect("game/tray.png", (16, 16), "RGB")
+    for n in TRAY_SIZES:
+        expect("game/tray.png" if n == 16 else "game/tray-%d.png" % n, (n, n), "RGB")
     icon = expect("icon/tessarin-128.png", (128, 128), "RGBA")
     assert icon.getchannel("A").getpixel((0, 0)) == 0, "icon corners must be transparent"
 

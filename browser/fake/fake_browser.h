@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/fake/fake_website_data.h"
 #include "browser/web_browser.h"
 #include "platform/headless/headless_platform.h"
 
@@ -65,8 +66,10 @@ class FakeBrowserFactory : public BrowserFactory {
     std::unique_ptr<WebBrowser> CreateWebBrowser(platform::Container& parent,
                                                  const platform::Rect& bounds,
                                                  const BrowserOptions& options) override;
+    WebsiteData& SiteData() override { return siteData; }
     // Browsers in the order they were made.
     std::vector<FakeWebBrowser*> browsers;
+    FakeWebsiteData siteData;
 
   private:
     platform::headless::ControlTree& tree_;

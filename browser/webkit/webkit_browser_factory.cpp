@@ -12,10 +12,21 @@ WebKitBrowserFactory::WebKitBrowserFactory(platform::gtk::GtkPlatformApplication
 std::unique_ptr<WebBrowser> WebKitBrowserFactory::CreateWebBrowser(platform::Container& parent,
                                                                    const platform::Rect& bounds,
                                                                    const BrowserOptions& options) {
+    return std::make_unique<WebKitWebBrowser>(application_, Engine(), spelling_, parent, bounds,
+                                              options);
+}
+
+WebKitEngine& WebKitBrowserFactory::Engine() {
     // The engine starts with the first browser, so nothing of it is paid for before then.
     if (!engine_) engine_ = std::make_unique<WebKitEngine>(programName_);
-    return std::make_unique<WebKitWebBrowser>(application_, *engine_, spelling_, parent, bounds,
-                                              options);
+    return *engine_;
+}
+
+WebsiteData& WebKitBrowserFactory::SiteData() {
+    if (!siteData_) {
+        siteData_ = std::make_unique<WebKitSiteStore>(Engine().DataManager(), application_.Input());
+    }
+    return *siteData_;
 }
 
 }  // namespace browser::webkit

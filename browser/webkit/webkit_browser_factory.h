@@ -6,6 +6,7 @@
 #include "browser/navigation/engine_address.h"
 #include "browser/web_browser.h"
 #include "browser/webkit/webkit_engine.h"
+#include "browser/webkit/webkit_website_data.h"
 #include "platform/gtk/gtk_application.h"
 
 namespace browser::webkit {
@@ -19,12 +20,16 @@ class WebKitBrowserFactory : public BrowserFactory {
     std::unique_ptr<WebBrowser> CreateWebBrowser(platform::Container& parent,
                                                  const platform::Rect& bounds,
                                                  const BrowserOptions& options) override;
+    WebsiteData& SiteData() override;
 
   private:
+    WebKitEngine& Engine();
+
     platform::gtk::GtkPlatformApplication& application_;
     std::string programName_;
     navigation::AddressSpelling spelling_;
     std::unique_ptr<WebKitEngine> engine_;
+    std::unique_ptr<WebKitSiteStore> siteData_;
 };
 
 }  // namespace browser::webkit

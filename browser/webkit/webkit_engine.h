@@ -21,6 +21,11 @@ class WebKitEngine {
     // already running, and the program keeps one web process instead of two.
     WebKitWebView* NewView();
 
+    // Where the engine keeps cookies, caches and site storage.
+    WebKitWebsiteDataManager* DataManager() const {
+        return webkit_web_context_get_website_data_manager(context_.get());
+    }
+
   private:
     platform::gtk::GRef<WebKitWebContext> context_;
     platform::gtk::GWeak<WebKitWebView> firstView_;

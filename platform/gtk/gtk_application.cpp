@@ -234,6 +234,7 @@ bool GtkPlatformApplication::FilterEvent(GdkEvent* event) {
 
 void GtkPlatformApplication::event_handler_cb(GdkEvent* event, gpointer self) {
     auto* application = static_cast<GtkPlatformApplication*>(self);
+    if (application->heldInput_.Take(event)) return;
     GdkEvent* outer = std::exchange(application->currentEvent_, event);
     const bool outerDelivered = std::exchange(application->delivered_, false);
     const bool handled = application->FilterEvent(event);

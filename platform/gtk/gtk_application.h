@@ -6,6 +6,7 @@
 
 #include "platform/application.h"
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/held_input.h"
 
 namespace platform::gtk {
 
@@ -39,6 +40,9 @@ class GtkPlatformApplication : public Application {
     // the program other than as an event (an engine's context-menu request).
     bool FilterMessage(const Msg& msg, GdkModifierType state);
 
+    // Input to the program's windows, which waits while a command holds it.
+    HeldInput& Input() { return heldInput_; }
+
   private:
     static void event_handler_cb(GdkEvent* event, gpointer self);
     static gboolean terminate_cb(gpointer self);
@@ -57,6 +61,7 @@ class GtkPlatformApplication : public Application {
     // The watches for SIGTERM, SIGHUP and SIGINT; they call back into this object, so they go
     // with it.
     std::array<SourceId, 3> signalWatches_;
+    HeldInput heldInput_;
 };
 
 }  // namespace platform::gtk

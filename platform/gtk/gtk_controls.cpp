@@ -124,8 +124,22 @@ void GtkLabelControl::SetFontColor(Color color) {
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
+void GtkLabelControl::SetWordWrap(bool wrap) {
+    gtk_label_set_line_wrap(GTK_LABEL(Widget()), wrap);
+    gtk_label_set_line_wrap_mode(GTK_LABEL(Widget()), PANGO_WRAP_WORD_CHAR);
+    // A wrapping label asks for no more width than it was given.
+    if (wrap) gtk_label_set_max_width_chars(GTK_LABEL(Widget()), 1);
+}
+
 GtkEditControl::GtkEditControl(Container& parent, const Rect& bounds)
-    : GtkControl(gtk_entry_new(), parent, bounds) {}
+    : GtkControl(gtk_entry_new(), parent, bounds) {
+    g_signal_connect(Widget(), "changed", G_CALLBACK(changed_cb), this);
+}
+
+void GtkEditControl::changed_cb(GtkEditable*, gpointer self) {
+    auto* edit = static_cast<GtkEditControl*>(self);
+    if (edit->OnChange) edit->OnChange();
+}
 
 void GtkEditControl::SetText(const std::string& text) {
     gtk_entry_set_text(GTK_ENTRY(Widget()), text.c_str());

@@ -31,6 +31,7 @@ class GtkLabelControl : public GtkControl<Label> {
     void SetCaption(const std::string& caption) override;
     std::string Caption() const override;
     void SetFontColor(Color color) override;
+    void SetWordWrap(bool wrap) override;
 };
 
 class GtkEditControl : public GtkControl<Edit> {
@@ -38,12 +39,17 @@ class GtkEditControl : public GtkControl<Edit> {
     GtkEditControl(Container& parent, const Rect& bounds);
     void SetText(const std::string& text) override;
     std::string Text() const override;
+
+  private:
+    static void changed_cb(GtkEditable*, gpointer self);
 };
 
 class GtkPushButtonControl : public GtkControl<PushButton> {
   public:
     GtkPushButtonControl(Container& parent, const Rect& bounds);
     void SetCaption(const std::string& caption) override;
+    void SetEnabled(bool enabled) override { gtk_widget_set_sensitive(Widget(), enabled); }
+    bool Enabled() const override { return gtk_widget_get_sensitive(Widget()); }
 
   private:
     static void clicked_cb(GtkButton*, gpointer self);

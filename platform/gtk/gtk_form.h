@@ -38,6 +38,9 @@ class GtkForm : public Form, public ChildHost {
     void BringToFront() override;
     void SetMinimumSize(int width, int height) override;
     void BeginMoveDrag() override;
+    void SetDialogFrame(const std::string& fontFamily, int fontPixels) override;
+    void SetBusyCursor(bool busy) override;
+    void SetTabOrder(const std::vector<Control*>& order) override;
 
     void PutChild(GtkWidget* child, int x, int y) override { gtk_fixed_put(fixed_, child, x, y); }
     void MoveChild(GtkWidget* child, int x, int y) override { gtk_fixed_move(fixed_, child, x, y); }

@@ -1,7 +1,5 @@
 #include "platform/gtk/gtk_menus.h"
 
-#include "platform/gtk/gtk_controls.h"
-
 namespace platform::gtk {
 
 GtkMenuItemControl::GtkMenuItemControl(GtkMenuShell* menu, const std::string& caption,
@@ -61,49 +59,6 @@ void GtkPopupMenu::Popup(Point screen) {
 
 void GtkPopupMenu::PopupAtPointer() {
     gtk_menu_popup_at_pointer(GTK_MENU(menu_.get()), nullptr);
-}
-
-// GtkStatusIcon is the XEmbed tray; GTK 3 marks it deprecated but still ships it.
-G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-
-GtkTrayIcon::GtkTrayIcon() : icon_(G_OBJECT(gtk_status_icon_new())) {
-    gtk_status_icon_set_visible(GTK_STATUS_ICON(icon_), FALSE);
-    g_signal_connect(icon_, "activate", G_CALLBACK(activate_cb), this);
-    g_signal_connect(icon_, "popup-menu", G_CALLBACK(popup_menu_cb), this);
-}
-
-GtkTrayIcon::~GtkTrayIcon() {
-    g_signal_handlers_disconnect_by_data(icon_, this);
-    g_object_unref(icon_);
-}
-
-void GtkTrayIcon::SetIcon(const Bitmap& icon) {
-    if (GdkPixbuf* pixbuf = PixbufOf(icon))
-        gtk_status_icon_set_from_pixbuf(GTK_STATUS_ICON(icon_), pixbuf);
-}
-
-void GtkTrayIcon::SetHint(const std::string& hint) {
-    gtk_status_icon_set_tooltip_text(GTK_STATUS_ICON(icon_), hint.c_str());
-}
-
-void GtkTrayIcon::SetVisible(bool visible) {
-    gtk_status_icon_set_visible(GTK_STATUS_ICON(icon_), visible);
-}
-
-bool GtkTrayIcon::Visible() const {
-    return gtk_status_icon_get_visible(GTK_STATUS_ICON(icon_));
-}
-
-G_GNUC_END_IGNORE_DEPRECATIONS
-
-void GtkTrayIcon::activate_cb(GObject*, gpointer self) {
-    auto* icon = static_cast<GtkTrayIcon*>(self);
-    if (icon->OnClick) icon->OnClick();
-}
-
-void GtkTrayIcon::popup_menu_cb(GObject*, guint, guint, gpointer self) {
-    auto* icon = static_cast<GtkTrayIcon*>(self);
-    if (icon->menu_) icon->menu_->PopupAtPointer();
 }
 
 }  // namespace platform::gtk

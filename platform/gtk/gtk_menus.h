@@ -32,29 +32,11 @@ class GtkPopupMenu : public PopupMenu {
     void Popup(Point screen) override;
     // Opens the menu at the pointer, for the press or release being handled.
     void PopupAtPointer();
+    GtkWidget* Widget() const { return menu_.get(); }
 
   private:
     GRef<GtkWidget> menu_;
     std::vector<std::unique_ptr<GtkMenuItemControl>> items_;
-};
-
-// A notification-area icon on desktops with an XEmbed tray.
-// FIXME: desktops that only host StatusNotifierItem icons do not show it yet.
-class GtkTrayIcon : public TrayIcon {
-  public:
-    GtkTrayIcon();
-    ~GtkTrayIcon() override;
-    void SetIcon(const Bitmap& icon) override;
-    void SetHint(const std::string& hint) override;
-    void SetVisible(bool visible) override;
-    bool Visible() const override;
-    void SetPopupMenu(PopupMenu* menu) override { menu_ = dynamic_cast<GtkPopupMenu*>(menu); }
-
-  private:
-    static void activate_cb(GObject*, gpointer self);
-    static void popup_menu_cb(GObject*, guint, guint, gpointer self);
-    GObject* icon_;
-    GtkPopupMenu* menu_ = nullptr;
 };
 
 }  // namespace platform::gtk

@@ -1,8 +1,10 @@
 #include "platform/gtk/gtk_toolkit.h"
 
 #include "platform/gtk/gtk_controls.h"
+#include "platform/gtk/gtk_dialog_controls.h"
 #include "platform/gtk/gtk_form.h"
 #include "platform/gtk/gtk_menus.h"
+#include "platform/gtk/tray/gtk_tray_icon.h"
 
 namespace platform::gtk {
 
@@ -24,6 +26,14 @@ std::unique_ptr<Edit> GtkToolkit::CreateEdit(Container& parent, const Rect& boun
 
 std::unique_ptr<PushButton> GtkToolkit::CreatePushButton(Container& parent, const Rect& bounds) {
     return std::make_unique<GtkPushButtonControl>(parent, bounds);
+}
+
+std::unique_ptr<CheckBox> GtkToolkit::CreateCheckBox(Container& parent, const Rect& bounds) {
+    return std::make_unique<GtkCheckBoxControl>(parent, bounds);
+}
+
+std::unique_ptr<ListBox> GtkToolkit::CreateListBox(Container& parent, const Rect& bounds) {
+    return std::make_unique<GtkListBoxControl>(parent, bounds);
 }
 
 std::unique_ptr<ImageView> GtkToolkit::CreateImageView(Container& parent, const Rect& bounds) {

@@ -15,6 +15,8 @@ class GtkToolkit : public Toolkit {
     std::unique_ptr<Label> CreateLabel(Container& parent, const Rect& bounds) override;
     std::unique_ptr<Edit> CreateEdit(Container& parent, const Rect& bounds) override;
     std::unique_ptr<PushButton> CreatePushButton(Container& parent, const Rect& bounds) override;
+    std::unique_ptr<CheckBox> CreateCheckBox(Container& parent, const Rect& bounds) override;
+    std::unique_ptr<ListBox> CreateListBox(Container& parent, const Rect& bounds) override;
     std::unique_ptr<ImageView> CreateImageView(Container& parent, const Rect& bounds) override;
     std::unique_ptr<GraphicSurface> CreateGraphicSurface(Container& parent,
                                                          const Rect& bounds) override;

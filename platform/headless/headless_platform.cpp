@@ -83,6 +83,14 @@ std::unique_ptr<PushButton> HeadlessToolkit::CreatePushButton(Container& parent,
     return std::make_unique<HeadlessPushButton>(application_.tree, parent.Handle(), bounds);
 }
 
+std::unique_ptr<CheckBox> HeadlessToolkit::CreateCheckBox(Container& parent, const Rect& bounds) {
+    return std::make_unique<HeadlessCheckBox>(application_.tree, parent.Handle(), bounds);
+}
+
+std::unique_ptr<ListBox> HeadlessToolkit::CreateListBox(Container& parent, const Rect& bounds) {
+    return std::make_unique<HeadlessListBox>(application_.tree, parent.Handle(), bounds);
+}
+
 std::unique_ptr<ImageView> HeadlessToolkit::CreateImageView(Container& parent, const Rect& bounds) {
     return std::make_unique<HeadlessImageView>(application_.tree, parent.Handle(), bounds);
 }

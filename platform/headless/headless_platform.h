@@ -77,6 +77,17 @@ class HeadlessForm : public HeadlessControl<Form> {
     }
     void SetMinimumSize(int width, int height) override { minimumSize = {width, height}; }
     void BeginMoveDrag() override { ++moveDrags; }
+    void SetDialogFrame(const std::string& family, int pixels) override {
+        dialogFont = {family, pixels};
+    }
+    void SetBusyCursor(bool busy) override { busyCursor.push_back(busy); }
+    void SetTabOrder(const std::vector<Control*>& order) override { tabOrder = order; }
+
+    // The dialog font, once the form is a dialog.
+    std::optional<std::pair<std::string, int>> dialogFont;
+    // Every change of the cursor, in order.
+    std::vector<bool> busyCursor;
+    std::vector<Control*> tabOrder;
 
     Color color() const { return color_; }
     bool minimized = false;
@@ -141,12 +152,24 @@ class HeadlessPopupMenu : public PopupMenu {
 class HeadlessTrayIcon : public TrayIcon {
   public:
     void SetIcon(const Bitmap& picture) override { icon = picture; }
+    void AddIconSize(const Bitmap& picture) override { largerIcons.push_back(picture); }
+    bool CanShow() const override { return canShow; }
+    // The player's left click, and the desktop's tray going away.
+    void Click() {
+        if (OnClick) OnClick();
+    }
+    void LoseHost() {
+        canShow = false;
+        if (visible_ && OnHostLost) OnHostLost();
+    }
     void SetHint(const std::string& text) override { hint = text; }
     void SetVisible(bool visible) override { visible_ = visible; }
     bool Visible() const override { return visible_; }
     void SetPopupMenu(PopupMenu* popup) override { menu = popup; }
 
     Bitmap icon;
+    std::vector<Bitmap> largerIcons;
+    bool canShow = true;
     std::string hint;
     PopupMenu* menu = nullptr;
 
@@ -160,6 +183,8 @@ class HeadlessLabel : public HeadlessControl<Label> {
     void SetCaption(const std::string& caption) override { caption_ = caption; }
     std::string Caption() const override { return caption_; }
     void SetFontColor(Color color) override { fontColor_ = color; }
+    void SetWordWrap(bool wrap) override { wordWrap = wrap; }
+    bool wordWrap = false;
 
   private:
     std::string caption_;
@@ -169,7 +194,11 @@ class HeadlessLabel : public HeadlessControl<Label> {
 class HeadlessEdit : public HeadlessControl<Edit> {
   public:
     using HeadlessControl::HeadlessControl;
-    void SetText(const std::string& text) override { text_ = text; }
+    void SetText(const std::string& text) override {
+        if (text == text_) return;
+        text_ = text;
+        if (OnChange) OnChange();
+    }
     std::string Text() const override { return text_; }
 
   private:
@@ -181,12 +210,41 @@ class HeadlessPushButton : public HeadlessControl<PushButton> {
     using HeadlessControl::HeadlessControl;
     void SetCaption(const std::string& caption) override { caption_ = caption; }
     const std::string& caption() const { return caption_; }
+    void SetEnabled(bool enabled) override { enabled_ = enabled; }
+    bool Enabled() const override { return enabled_; }
+    // A click of the player's: a disabled button takes none.
     void Click() {
-        if (OnClick) OnClick();
+        if (enabled_ && OnClick) OnClick();
     }
 
   private:
     std::string caption_;
+    bool enabled_ = true;
+};
+
+class HeadlessCheckBox : public HeadlessControl<CheckBox> {
+  public:
+    using HeadlessControl::HeadlessControl;
+    void SetCaption(const std::string& caption) override { caption_ = caption; }
+    std::string Caption() const override { return caption_; }
+    void SetChecked(bool checked) override { checked_ = checked; }
+    bool Checked() const override { return checked_; }
+
+  private:
+    std::string caption_;
+    bool checked_ = false;
+};
+
+class HeadlessListBox : public HeadlessControl<ListBox> {
+  public:
+    using HeadlessControl::HeadlessControl;
+    void SetItemHeight(int height) override { itemHeight = height; }
+    void AddItem(const std::string& text) override { items_.push_back(text); }
+    std::vector<std::string> Items() const override { return items_; }
+    int itemHeight = 0;
+
+  private:
+    std::vector<std::string> items_;
 };
 
 class HeadlessImageView : public HeadlessControl<ImageView> {
@@ -277,6 +335,8 @@ class HeadlessToolkit : public Toolkit {
     std::unique_ptr<Label> CreateLabel(Container& parent, const Rect& bounds) override;
     std::unique_ptr<Edit> CreateEdit(Container& parent, const Rect& bounds) override;
     std::unique_ptr<PushButton> CreatePushButton(Container& parent, const Rect& bounds) override;
+    std::unique_ptr<CheckBox> CreateCheckBox(Container& parent, const Rect& bounds) override;
+    std::unique_ptr<ListBox> CreateListBox(Container& parent, const Rect& bounds) override;
     std::unique_ptr<ImageView> CreateImageView(Container& parent, const Rect& bounds) override;
     std::unique_ptr<GraphicSurface> CreateGraphicSurface(Container& parent,
                                                          const Rect& bounds) override;

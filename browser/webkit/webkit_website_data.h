@@ -1,0 +1,39 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "browser/website_data.h"
+#include "platform/gtk/held_input.h"
+
+namespace browser::webkit {
+
+// The engine's website data manager as the program's store. The engine answers only through
+// the main loop, so each call runs a nested loop until its answer is in, with input to the
+// program's windows held back meanwhile.
+class WebKitSiteStore : public WebsiteData {
+  public:
+    WebKitSiteStore(WebKitWebsiteDataManager* manager, platform::gtk::HeldInput& input);
+    ~WebKitSiteStore() override;
+    WebKitSiteStore(const WebKitSiteStore&) = delete;
+    WebKitSiteStore& operator=(const WebKitSiteStore&) = delete;
+
+    std::optional<std::vector<WebsiteRecord>> Records() override;
+    bool Remove(const std::vector<WebsiteRecord>& records, DataKinds kinds) override;
+
+  private:
+    static void fetch_cb(GObject* manager, GAsyncResult* result, gpointer call);
+    static void remove_cb(GObject* manager, GAsyncResult* result, gpointer call);
+    void ForgetRecords();
+
+    WebKitWebsiteDataManager* manager_;  // the engine's, which outlives the store
+    platform::gtk::HeldInput& input_;
+    // The engine's records of the last walk, by site, for removing from them.
+    GList* records_ = nullptr;
+    std::unordered_map<std::string, ::WebKitWebsiteData*> bySite_;
+};
+
+}  // namespace browser::webkit

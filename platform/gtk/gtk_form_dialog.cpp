@@ -1,0 +1,55 @@
+// What makes a form a small dialog: a fixed frame with the window system's title bar, one font,
+// a busy cursor and a tab order of its own.
+#include <cstdio>
+
+#include "platform/gtk/gtk_form.h"
+
+namespace platform::gtk {
+
+void GtkForm::SetDialogFrame(const std::string& fontFamily, int fontPixels) {
+    gtk_window_set_decorated(Window(), TRUE);
+    // A window that cannot be resized takes the size its content asks for: the client size.
+    gtk_widget_set_size_request(GTK_WIDGET(fixed_), bounds_.width, bounds_.height);
+    gtk_window_set_resizable(Window(), FALSE);
+    gtk_window_set_type_hint(Window(), GDK_WINDOW_TYPE_HINT_DIALOG);
+    // The height is the font's cell, as dialogs have always given it; the glyphs' own size is
+    // about four fifths of that. The rule names this window, so it reaches every control in it,
+    // those made later too, and nothing in any other window.
+    char name[48];
+    std::snprintf(name, sizeof name, "tessarin-dialog-%p", static_cast<void*>(window_));
+    gtk_widget_set_name(window_, name);
+    char css[256];
+    std::snprintf(css, sizeof css,
+                  "#%s, #%s * { font-family: \"%s\", sans-serif; font-size: %dpx; }", name, name,
+                  fontFamily.c_str(), fontPixels * 4 / 5);
+    auto provider = GRef<GtkCssProvider>::Adopt(gtk_css_provider_new());
+    gtk_css_provider_load_from_data(provider.get(), css, -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(window_),
+                                              GTK_STYLE_PROVIDER(provider.get()),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+void GtkForm::SetBusyCursor(bool busy) {
+    GdkWindow* window = gtk_widget_get_window(window_);
+    if (!window) return;
+    GRef<GdkCursor> cursor;
+    if (busy)
+        cursor = GRef<GdkCursor>::Adopt(
+            gdk_cursor_new_from_name(gdk_window_get_display(window), "wait"));
+    gdk_window_set_cursor(window, cursor.get());
+    // Shown now: the command that asked for it may keep the loop busy.
+    gdk_display_flush(gdk_window_get_display(window));
+}
+
+void GtkForm::SetTabOrder(const std::vector<Control*>& order) {
+    GList* chain = nullptr;
+    for (Control* control : order)
+        chain = g_list_append(chain, GTK_WIDGET(const_cast<void*>(control->Handle())));
+    // Deprecated in GTK 3, which has no other way to order the focus of a fixed container.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_container_set_focus_chain(GTK_CONTAINER(fixed_), chain);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    g_list_free(chain);
+}
+
+}  // namespace platform::gtk

@@ -1,0 +1,22 @@
+// The program with its clear-cache dialog shown, for the end-to-end tests only: nothing in the
+// program itself shows the dialog. Everything else is the program as it ships.
+#include "app/startup.h"
+#include "browser/webkit/webkit_browser.h"
+#include "launcher/program_state.h"
+#include "platform/gtk/gtk_application.h"
+#include "platform/gtk/gtk_toolkit.h"
+
+int main() {
+    if (!platform::gtk::GtkPlatformApplication::OpenDisplay()) return 1;
+    platform::gtk::GtkPlatformApplication application;
+    platform::gtk::GtkToolkit toolkit(application);
+    browser::webkit::WebKitBrowserFactory browsers(application, "tessarin");
+    ProgramForms forms = CreateProgramForms({application, toolkit, browsers}, 67);
+    forms.cleanCache->Form().BringToFront();
+    application.Run();
+    application.SetMessageFilter(nullptr);
+    Form1 = nullptr;
+    Form2 = nullptr;
+    Form3 = nullptr;
+    return 0;
+}
