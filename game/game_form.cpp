@@ -236,8 +236,9 @@ void TForm2::OpenGameNavigation(std::int32_t channel, const std::string& url,
     GameOpened = true;
     WebBrowser1->Navigate(url, data);
     ApplyWindowOptions(url);
-    if (core::UsesRegionalCaptions(ChannelId)) ApplyRegionalCaptions();
-    N3->SetVisible(core::ClearCacheItemVisible(ChannelId, core::GameOpening::Navigation));
+    if (core::RulesForChannel(ChannelId).usesRegionalCaptions) ApplyRegionalCaptions();
+    N3->SetVisible(core::ClearCacheItemVisible(core::RulesForChannel(ChannelId),
+                                               core::GameOpening::Navigation));
 }
 
 void TForm2::OpenGameUrl(std::int32_t channel, const std::string& url) {
@@ -247,12 +248,13 @@ void TForm2::OpenGameUrl(std::int32_t channel, const std::string& url) {
     WebBrowser1->Navigate(url);
     GameOpened = true;
     ApplyWindowOptions(url);
-    if (core::UsesRegionalCaptions(ChannelId)) ApplyRegionalCaptions();
-    N3->SetVisible(core::ClearCacheItemVisible(ChannelId, core::GameOpening::Address));
+    if (core::RulesForChannel(ChannelId).usesRegionalCaptions) ApplyRegionalCaptions();
+    N3->SetVisible(
+        core::ClearCacheItemVisible(core::RulesForChannel(ChannelId), core::GameOpening::Address));
 }
 
 void TForm2::ApplyWindowOptions(const std::string& address) {
-    const auto options = core::WindowOptionsFor(ChannelId, address);
+    const auto options = core::WindowOptionsFor(core::RulesForChannel(ChannelId), address);
     if (ChannelId == 6) {
         Label1->Hide();
         SetWindowMode(1);
