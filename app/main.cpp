@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "browser/webkit/webkit_browser.h"
 #include "platform/gtk/gtk_application.h"
+#include "platform/gtk/gtk_shell.h"
 #include "platform/gtk/gtk_toolkit.h"
 
 #ifndef TESSARIN_CHANNEL_ID
@@ -11,7 +12,9 @@
 
 namespace {
 constexpr const char* ProgramName = "tessarin";
-}
+// The name the program's menu entry and icon are installed under (see data/).
+constexpr const char* ApplicationId = "org.tessarin.Tessarin";
+}  // namespace
 
 int main() {
     if (!platform::gtk::GtkPlatformApplication::OpenDisplay()) {
@@ -25,5 +28,6 @@ int main() {
     platform::gtk::GtkPlatformApplication application;
     platform::gtk::GtkToolkit toolkit(application);
     browser::webkit::WebKitBrowserFactory browsers(application, ProgramName);
-    return RunProgram({application, toolkit, browsers}, TESSARIN_CHANNEL_ID);
+    platform::gtk::GtkShell shell(ApplicationId);
+    return RunProgram({application, toolkit, browsers, shell}, TESSARIN_CHANNEL_ID);
 }
