@@ -115,7 +115,8 @@ TEST(LinkButtons, EachButtonDoesWhatItsChannelSaysEveryTime) {
         for (int b = 0; b < 4; ++b) {
             SCOPED_TRACE(b);
             Outcome expected;
-            if (kinds[b] == Popup) expected = {Did::PageScript, PopupScriptFor(Address(c.channel, b))};
+            if (kinds[b] == Popup)
+                expected = {Did::PageScript, PopupScriptFor(Address(c.channel, b))};
             if (kinds[b] == Shell) expected = {Did::DefaultHandler, Address(c.channel, b)};
             if (kinds[b] == Navigate) expected = {Did::LauncherPage, Address(c.channel, b)};
             // Nothing is remembered between clicks: the second does the same again.

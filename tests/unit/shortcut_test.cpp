@@ -156,8 +156,8 @@ TEST(DesktopEntry, ExecIsQuotedAndEscapedByTheRules) {
 }
 
 TEST(DesktopEntry, TextThatCannotBeCarriedWritesNothing) {
-    const char* bad[] = {"/opt/a\nb", "/opt/a\tb", "/opt/a\rb", "/opt/\x1b[0m", "/opt/a\x7f",
-                         "/opt/\xff\xfe", "/opt/\xc3"};
+    const char* bad[] = {"/opt/a\nb",  "/opt/a\tb",     "/opt/a\rb", "/opt/\x1b[0m",
+                         "/opt/a\x7f", "/opt/\xff\xfe", "/opt/\xc3"};
     for (const char* path : bad) {
         EXPECT_FALSE(core::DesktopEntryText({"n", "", path, ""})) << path;
         EXPECT_FALSE(core::DesktopEntryText({"n", path, "/opt/x", ""})) << path;
