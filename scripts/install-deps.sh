@@ -9,6 +9,9 @@ packages=(
     libwebkit2gtk-4.1-0 fonts-dejavu-core python3
     # testing: a virtual display, real X input, window and pixel reads
     xvfb xauth xdotool x11-utils x11-xserver-utils python3-pil
+    # installing and packaging: the menu entry's and metainfo's validators, the Debian package
+    # tools (dpkg-shlibdeps finds the package's dependencies) and lintian
+    desktop-file-utils appstream dpkg-dev file lintian
 )
 
 if [ "$(id -u)" -ne 0 ]; then
