@@ -24,7 +24,13 @@ work=$(mktemp -d /var/tmp/tessarin-fresh-XXXXXX)
 root="$work/root"
 cleanup() {
     for fs in dev/pts dev proc sys; do umount -l "$root/$fs" 2>/dev/null || true; done
-    rm -rf "$work"
+    umount -l "$root" 2>/dev/null || true
+    # Never delete through a mount that is still there (it would reach the host's /dev).
+    if grep -qF " $work/" /proc/mounts; then
+        echo "check-deb-fresh-debian: $work still has mounts; left in place" >&2
+    else
+        rm -rf "$work"
+    fi
 }
 trap cleanup EXIT
 
@@ -37,6 +43,9 @@ debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log
     tail -20 "$work/debootstrap.log" >&2
     exit 1
 }
+# The web engine's sandbox (bubblewrap) needs the root to be a mount point, as it is on a
+# real system.
+mount --bind "$root" "$root"
 mount --bind /dev "$root/dev"
 mount --bind /dev/pts "$root/dev/pts"
 mount -t proc proc "$root/proc"
@@ -57,7 +66,7 @@ if chroot "$root" ldd /usr/bin/tessarin | grep 'not found'; then
     exit 1
 fi
 
-echo "== run it for 20 s under Xvfb"
+echo "== run it under Xvfb"
 cat >"$root/tmp/run.sh" <<'RUN'
 #!/bin/sh
 export HOME=/tmp/player XDG_RUNTIME_DIR=/tmp/player/run
