@@ -5,6 +5,7 @@
 #include "browser/webkit/webkit_browser_factory.h"
 #include "core/hand_off.h"
 #include "platform/gtk/gtk_application.h"
+#include "platform/gtk/gtk_shell.h"
 #include "platform/gtk/gtk_toolkit.h"
 
 #ifndef TESSARIN_CHANNEL_ID
@@ -13,7 +14,9 @@
 
 namespace {
 constexpr const char* ProgramName = "tessarin";
-}
+// The name the program's menu entry and icon are installed under (see data/).
+constexpr const char* ApplicationId = "org.tessarin.Tessarin";
+}  // namespace
 
 int main() {
     if (!platform::gtk::GtkPlatformApplication::OpenDisplay()) {
@@ -30,5 +33,6 @@ int main() {
     browser::webkit::WebKitBrowserFactory browsers(
         application, ProgramName,
         {std::string(core::ProgramScheme), std::string(core::LoadGameAfterScheme)});
-    return RunProgram({application, toolkit, browsers}, TESSARIN_CHANNEL_ID);
+    platform::gtk::GtkShell shell(ApplicationId);
+    return RunProgram({application, toolkit, browsers, shell}, TESSARIN_CHANNEL_ID);
 }

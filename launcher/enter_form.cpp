@@ -2,11 +2,15 @@
 
 #include "browser/page_script.h"
 #include "channel/channel_table.h"
+#include "core/channel_rules.h"
+#include "core/desktop_entry.h"
 #include "core/hand_off.h"
+#include "core/launcher_links.h"
 #include "core/launcher_rules.h"
 #include "launcher/launcher_scripts.h"
 #include "launcher/program_state.h"
 #include "platform/application.h"
+#include "platform/shell.h"
 #include "platform/toolkit.h"
 
 using platform::Rect;
@@ -55,17 +59,20 @@ TForm1::TForm1(forms::Services services, const core::BuildChannel& channel)
     GraphicControl11 = MakeSkinButton(toolkit, *Panel_CloseBtn, {0, 0, 36, 36}, "launcher/close");
     GraphicControl11->SetOnClick([this](TGraphicControl1&) { GraphicControl11Click(); });
 
-    // FIXME: the four link buttons open the channel's pages once the links are built.
     Btn_YXGW_Panel = toolkit.CreatePanel(*form_, {448, 119, 130, 60});
     GraphicControl12 =
         MakeSkinButton(toolkit, *Btn_YXGW_Panel, {0, 0, 130, 60}, "launcher/link-website");
+    GraphicControl12->SetOnClick([this](TGraphicControl1&) { GraphicControl1Click(); });
     Btn_KSCZ_Panel = toolkit.CreatePanel(*form_, {594, 119, 130, 60});
     GraphicControl13 =
         MakeSkinButton(toolkit, *Btn_KSCZ_Panel, {0, 0, 130, 60}, "launcher/link-recharge");
+    GraphicControl13->SetOnClick([this](TGraphicControl1&) { GraphicControl13Click(); });
     Panel2 = toolkit.CreatePanel(*form_, {741, 119, 130, 60});
     GraphicControl14 = MakeSkinButton(toolkit, *Panel2, {0, 0, 130, 60}, "launcher/link-service");
+    GraphicControl14->SetOnClick([this](TGraphicControl1&) { GraphicControl14Click(); });
     Panel3 = toolkit.CreatePanel(*form_, {888, 120, 130, 60});
     GraphicControl15 = MakeSkinButton(toolkit, *Panel3, {0, 0, 130, 60}, "launcher/link-forum");
+    GraphicControl15->SetOnClick([this](TGraphicControl1&) { GraphicControl15Click(); });
     for (auto* panel : {Btn_YXGW_Panel.get(), Btn_KSCZ_Panel.get(), Panel2.get(), Panel3.get()}) {
         panel->SetColor(platform::colors::ButtonText);
     }
@@ -188,6 +195,74 @@ void TForm1::WebBrowser1TitleChange(const std::string& text) {
     RunScript(browser::HideScrollBarsScript());
 }
 
+void TForm1::GraphicControl1Click() {
+    OpenChannelLink(&channel::ChannelEntry::WebsiteLink);
+}
+
+void TForm1::GraphicControl13Click() {
+    OpenChannelLink(&channel::ChannelEntry::RechargeLink);
+}
+
+void TForm1::GraphicControl14Click() {
+    OpenChannelLink(&channel::ChannelEntry::ServiceLink);
+}
+
+void TForm1::GraphicControl15Click() {
+    OpenChannelLink(&channel::ChannelEntry::ForumLink);
+}
+
+void TForm1::OpenChannelLink(std::optional<channel::LinkAction> channel::ChannelEntry::*column) {
+    // The row is looked up at start-up; every click reads its cell afresh.
+    const auto* entry = channel_.entry;
+    if (!entry || !(entry->*column)) return;
+    OpenLink(*(entry->*column));
+}
+
+void TForm1::OpenLink(const channel::LinkAction& link) {
+    const std::string address(link.address);
+    switch (link.kind) {
+        case channel::LinkKind::PopupScript:
+            // The page opens the window, so the page's own pop-up rules apply to it.
+            RunScript(core::PopupScript(address));
+            break;
+        case channel::LinkKind::ShellOpen:
+            services_.shell.OpenAddress(form_->Handle(), address);
+            break;
+        case channel::LinkKind::LauncherNavigate:
+            WebBrowser1->Navigate(address);
+            break;
+    }
+}
+
 void TForm1::CreateShortcuts() {
-    // FIXME: the desktop entry for the program is written here once shortcuts are built.
+    const core::ChannelRules& rules = channel_.rules;
+    if (!rules.writesShortcuts) return;
+    auto& shell = services_.shell;
+    const std::string path = shell.ProgramPath();
+    const std::string name = core::ShortcutName(path, rules.shortcutName);
+    if (path.empty() || name.empty()) return;
+    const platform::UserFolders folders = shell.Folders();
+    if (!folders.desktop) return;
+    // A program that lies on the desktop already shows there.
+    if (core::ProgramLiesOnDesktop(path, *folders.desktop)) return;
+    // All three requests name the same file on the desktop and none replaces it, so the first
+    // that succeeds is the only one that writes; the menu and autostart folders only ever serve
+    // as descriptions.
+    CreateDesktopShortcut(path, *folders.desktop, name);
+    CreateDesktopShortcut(path, folders.programs, name);
+    CreateDesktopShortcut(path, folders.startup, name);
+}
+
+bool TForm1::CreateDesktopShortcut(const std::string& target, const std::string& description,
+                                   const std::string& name) {
+    auto& shell = services_.shell;
+    const auto desktop = shell.Folders().desktop;
+    if (!desktop) return false;
+    const std::string icon = shell.ProgramIcon();
+    const auto text = core::DesktopEntryText(
+        {.name = name, .comment = description, .program = target, .icon = icon});
+    // A path that no desktop entry can carry gets no shortcut rather than a wrong one.
+    if (!text) return true;
+    shell.CreateDesktopEntry(*desktop, core::DesktopEntryFileName(name), *text);
+    return true;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "browser/web_browser.h"
+#include "channel/channel_table.h"
 #include "controls/skin_button.h"
 #include "core/channel_rules.h"
 #include "forms/services.h"
@@ -35,12 +36,23 @@ class TForm1 {
     void GraphicControl11Click();
     void Button1Click();
 
+    // The four link buttons: website, recharge, customer service, forum.
+    void GraphicControl1Click();
+    void GraphicControl13Click();
+    void GraphicControl14Click();
+    void GraphicControl15Click();
+    void OpenLink(const channel::LinkAction& link);
+
     void WebBrowser1BeforeNavigate2(browser::BeforeNavigateArgs& args);
     void WebBrowser1NavigateComplete2(const std::string& url);
     void WebBrowser1DocumentComplete();
     void WebBrowser1TitleChange(const std::string& text);
 
     void CreateShortcuts();
+    // Writes the desktop shortcut `name` to `target` with `description`, unless the desktop
+    // already has a file of that name. False only when there is no desktop directory.
+    bool CreateDesktopShortcut(const std::string& target, const std::string& description,
+                               const std::string& name);
 
     platform::Form& Form() { return *form_; }
 
@@ -67,6 +79,8 @@ class TForm1 {
     // Blanks the launcher's page, hides the launcher for good and shows the game window; false
     // when there is no game window to hand over to.
     bool HandOverToGameWindow();
+    // Opens the channel's link in the given column of its table row, if it has one.
+    void OpenChannelLink(std::optional<channel::LinkAction> channel::ChannelEntry::*column);
 
     forms::Services services_;
     core::BuildChannel channel_;

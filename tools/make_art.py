@@ -23,6 +23,8 @@ from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "assets")
+# Pictures that are installed with the program rather than compiled into it.
+DATA = os.path.join(ROOT, "data")
 
 SS = 4  # supersampling factor for anti-aliased shapes
 
@@ -1122,22 +1124,39 @@ def tray_picture(n=16):
 TRAY_SIZES = (16, 32, 48)
 
 
-def app_icon():
-    n = 128
+def app_icon(n=128):
+    """The program's icon, drawn at n x n pixels (designed at 128)."""
+    k = n / 128.0
     img = Image.new("RGBA", (n, n), (20, 12, 6, 0))
     box = (0, 0, n, n)
-    tile = Sketch(box).polygon(rounded_rect_points(4, 4, 124, 124, 24))
+    tile = Sketch(box).polygon(rounded_rect_points(4 * k, 4 * k, 124 * k, 124 * k, 24 * k))
     paint(img, tile, vgradient((n, n), GOLD_STOPS))
-    inner = tile.erode(3.5)
+    inner = tile.erode(3.5 * k)
     paint(img, inner, LINE_DARK)
-    face = inner.erode(1.2)
+    face = inner.erode(1.2 * k)
     paint(img, face, radial((n * 2, n * 2), [(0, (84, 46, 20)), (0.5, (34, 20, 10)), (1, (14, 9, 5))])
           .crop((n // 2, n // 3, n // 2 + n, n // 3 + n)))
-    trim = face.erode(4)
-    paint(img, trim.minus(trim.erode(1)), GOLD_DIM, 0.7)
-    glow(img, 64, 60, 52, 52, (150, 80, 30), 0.55, 1.6)
-    draw_emblem(img, 64, 62, 100, sword=True)
+    trim = face.erode(4 * k)
+    paint(img, trim.minus(trim.erode(1 * k)), GOLD_DIM, 0.7)
+    glow(img, 64 * k, 60 * k, 52 * k, 52 * k, (150, 80, 30), 0.55, 1.6)
+    draw_emblem(img, 64 * k, 62 * k, 100 * k, sword=True)
     return img
+
+
+# The sizes a desktop asks an icon theme for. Below 64 pixels the drawing's fine lines would
+# fall between pixels, so those sizes are scaled down from a larger drawing instead.
+THEME_ICON_SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
+THEME_ICON_NAME = "org.tessarin.Tessarin"
+
+
+def theme_icons():
+    """The installed icons of the hicolor theme, under data/icons."""
+    large = app_icon(256)
+    for size in THEME_ICON_SIZES:
+        img = app_icon(size) if size >= 64 else large.resize((size, size), Image.LANCZOS)
+        folder = os.path.join(DATA, "icons", "hicolor", "%dx%d" % (size, size), "apps")
+        os.makedirs(folder, exist_ok=True)
+        img.save(os.path.join(folder, THEME_ICON_NAME + ".png"), optimize=True)
 
 
 def rounded_rect_points(x0, y0, x1, y1, r, steps=12):
@@ -1219,6 +1238,7 @@ def main():
         name = "tray.png" if n == 16 else "tray-%d.png" % n
         save_rgb(tray_picture(n), os.path.join(OUT, "game", name))
     app_icon().save(os.path.join(OUT, "icon", "tessarin-128.png"), optimize=True)
+    theme_icons()
 
     check()
     print("make_art: wrote pictures to", OUT)
@@ -1288,6 +1308,12 @@ def check():
         expect("game/tray.png" if n == 16 else "game/tray-%d.png" % n, (n, n), "RGB")
     icon = expect("icon/tessarin-128.png", (128, 128), "RGBA")
     assert icon.getchannel("A").getpixel((0, 0)) == 0, "icon corners must be transparent"
+    for size in THEME_ICON_SIZES:
+        name = os.path.join(DATA, "icons", "hicolor", "%dx%d" % (size, size), "apps",
+                            THEME_ICON_NAME + ".png")
+        themed = Image.open(name)
+        assert themed.size == (size, size) and themed.mode == "RGBA", "%s: %s %s" % (
+            name, themed.size, themed.mode)
 
 
 if __name__ == "__main__":

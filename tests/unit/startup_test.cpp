@@ -63,7 +63,8 @@ TEST(Startup, AnEscapingExceptionIsShownAndTheExitCodeIsStillZero) {
         FailingToolkit toolkit(application);
         toolkit.throwPlainObject = plain;
         browser::fake::FakeBrowserFactory browsers(application.tree);
-        EXPECT_EQ(RunProgram({application, toolkit, browsers}, 67), 0);
+        platform::headless::HeadlessShell shell;
+        EXPECT_EQ(RunProgram({application, toolkit, browsers, shell}, 67), 0);
         EXPECT_EQ(application.exceptions, std::vector<std::string>{plain ? "" : "no more windows"});
         EXPECT_FALSE(application.ran());
         EXPECT_EQ(Form1, nullptr);

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "core/desktop_entry.h"
+#include "headless_fixture.h"
+#include "launcher/enter_form.h"
+
+namespace {
+
+constexpr const char* Desktop = "/home/player/Desktop";
+
+// Starts the launcher of `channel` once on the world's desktop.
+void StartLauncher(HeadlessWorld& world, std::int32_t channel) {
+    TForm1 launcher(world.services(), core::ResolveBuildChannel(channel));
+    launcher.FormCreate();
+}
+
+TEST(Shortcut, FirstStartWritesTheDesktopEntry) {
+    HeadlessWorld world;
+    world.shell.programPath = "/home/player/Games/tessarin";
+    StartLauncher(world, 67);
+    ASSERT_EQ(world.shell.files.size(), 1u);
+    EXPECT_EQ(world.shell.files.begin()->first, "/home/player/Desktop/tessarin.desktop");
+    EXPECT_EQ(world.shell.files.begin()->second,
+              "[Desktop Entry]\n"
+              "Type=Application\n"
+              "Version=1.0\n"
+              "Name=tessarin\n"
+              "Comment=/home/player/Desktop\n"
+              "Exec=\"/home/player/Games/tessarin\"\n"
+              "Icon=org.tessarin.Tessarin\n"
+              "Terminal=false\n");
+}
+
+TEST(Shortcut, WhereAndWhetherByChannelAndPlace) {
+    struct Case {
+        const char* what;
+        std::int32_t channel;
+        std::string programPath;
+        std::optional<std::string> desktop;
+        std::optional<std::string> written;  // the file written on the desktop, if any
+    };
+    const Case cases[] = {
+        {"an ordinary start", 67, "/opt/tessarin/bin/tessarin", Desktop,
+         "/home/player/Desktop/tessarin.desktop"},
+        {"an extension goes", 1, "/opt/Game.exe", Desktop, "/home/player/Desktop/Game.desktop"},
+        {"a channel without a row", 74, "/opt/tessarin", Desktop,
+         "/home/player/Desktop/tessarin.desktop"},
+        {"named after the game", 116, "/opt/client-116", Desktop,
+         "/home/player/Desktop/Tessarin.desktop"},
+        {"no shortcut step", 40, "/opt/tessarin", Desktop, std::nullopt},
+        {"a step that writes nothing", 134, "/opt/tessarin", Desktop, std::nullopt},
+        {"on the desktop already", 67, "/home/player/Desktop/tessarin", Desktop, std::nullopt},
+        {"deeper than the desktop", 67, "/home/player/Desktop/game/tessarin", Desktop,
+         "/home/player/Desktop/tessarin.desktop"},
+        {"another letter case is another folder", 67, "/home/player/desktop/tessarin", Desktop,
+         "/home/player/Desktop/tessarin.desktop"},
+        {"no desktop", 67, "/opt/tessarin", std::nullopt, std::nullopt},
+        {"program file unknown", 67, "", Desktop, std::nullopt},
+        {"a path no entry can carry", 67, "/opt/new\nline/tessarin", Desktop, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessWorld world;
+        world.shell.programPath = c.programPath;
+        world.shell.folders.desktop = c.desktop;
+        StartLauncher(world, c.channel);
+        if (c.written) {
+            ASSERT_EQ(world.shell.files.size(), 1u);
+            EXPECT_EQ(world.shell.files.begin()->first, *c.written);
+        } else {
+            EXPECT_TRUE(world.shell.files.empty());
+        }
+        // Only ever the desktop: never the menu or autostart folders.
+        for (const auto& request : world.shell.createRequests) {
+            EXPECT_EQ(request.path.rfind(std::string(Desktop) + "/", 0), 0u) << request.path;
+        }
+    }
+}
+
+TEST(Shortcut, SecondStartWritesNothingAndAnExistingFileStays) {
+    HeadlessWorld world;
+    const std::string file = "/home/player/Desktop/tessarin.desktop";
+    world.shell.files[file] = "the user's own";
+    StartLauncher(world, 67);
+    StartLauncher(world, 67);
+    EXPECT_EQ(world.shell.files.at(file), "the user's own");
+    EXPECT_EQ(world.shell.files.size(), 1u);
+}
+
+TEST(Shortcut, AFailedWriteIsRetriedWithTheOtherFoldersAsDescription) {
+    HeadlessWorld world;
+    world.shell.failWrites = true;
+    StartLauncher(world, 67);
+    ASSERT_EQ(world.shell.createRequests.size(), 3u);
+    const std::string comments[] = {"Comment=/home/player/Desktop\n",
+                                    "Comment=/home/player/.local/share/applications\n",
+                                    "Comment=/home/player/.config/autostart\n"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(world.shell.createRequests[i].path, "/home/player/Desktop/tessarin.desktop");
+        EXPECT_NE(world.shell.createRequests[i].text.find(comments[i]), std::string::npos);
+    }
+    EXPECT_TRUE(world.shell.files.empty());
+}
+
+TEST(ShortcutName, FromTheProgramFile) {
+    const std::string a200(200, 'a');
+    struct Case {
+        std::string path;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"/usr/bin/tessarin", "tessarin"},
+        {"/opt/Game.exe", "Game"},
+        {"/opt/tessarin.bin", "tessarin"},
+        {"/opt/my.game.x86_64", "my.game"},
+        {"/opt/.tessarin", ".tessarin"},
+        {"/opt/v1.2/tessarin", "tessarin"},
+        {"/opt/游戏/客户端.exe", "客户端"},
+        {"/opt/" + a200 + "bbbb.bin", a200},
+        {"/opt/" + a200 + ".bin", a200},
+        // The cut never splits a character: "é" would straddle byte 200.
+        {"/opt/" + std::string(199, 'a') + "é", std::string(199, 'a')},
+        {"tessarin", "tessarin"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(core::ShortcutName(c.path), c.name) << c.path;
+    }
+    EXPECT_EQ(core::ShortcutName("/opt/client-116", "Tessarin"), "Tessarin");
+}
+
+TEST(DesktopEntry, ExecIsQuotedAndEscapedByTheRules) {
+    struct Case {
+        const char* path;
+        const char* argument;  // quoted, before the key file's escaping
+        const char* line;      // as it stands in the file
+    };
+    const Case cases[] = {
+        {"/opt/tessarin", R"("/opt/tessarin")", R"(Exec="/opt/tessarin")"},
+        {"/my games/tessarin", R"("/my games/tessarin")", R"(Exec="/my games/tessarin")"},
+        {"/opt/$HOME/x", R"("/opt/\$HOME/x")", R"(Exec="/opt/\\$HOME/x")"},
+        {"/opt/a\\b", R"("/opt/a\\b")", R"(Exec="/opt/a\\\\b")"},
+        {"/opt/\"q\"", R"("/opt/\"q\"")", R"(Exec="/opt/\\"q\\"")"},
+        {"/opt/`id`", R"("/opt/\`id\`")", R"(Exec="/opt/\\`id\\`")"},
+        {"/opt/100%u", R"("/opt/100%%u")", R"(Exec="/opt/100%%u")"},
+        {"/opt/it's;&|<>*?#()~", R"("/opt/it's;&|<>*?#()~")", R"(Exec="/opt/it's;&|<>*?#()~")"},
+        {"/opt/游戏/客户端", R"("/opt/游戏/客户端")", R"(Exec="/opt/游戏/客户端")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(core::QuoteExecArgument(c.path), c.argument);
+        const auto text = core::DesktopEntryText({"n", "", c.path, ""});
+        ASSERT_TRUE(text);
+        EXPECT_NE(text->find(std::string("\n") + c.line + "\n"), std::string::npos) << *text;
+    }
+}
+
+TEST(DesktopEntry, TextThatCannotBeCarriedWritesNothing) {
+    const char* bad[] = {"/opt/a\nb",  "/opt/a\tb",     "/opt/a\rb", "/opt/\x1b[0m",
+                         "/opt/a\x7f", "/opt/\xff\xfe", "/opt/\xc3"};
+    for (const char* path : bad) {
+        EXPECT_FALSE(core::DesktopEntryText({"n", "", path, ""})) << path;
+        EXPECT_FALSE(core::DesktopEntryText({"n", path, "/opt/x", ""})) << path;
+    }
+}
+
+TEST(DesktopEntry, NameAndCommentKeepBackslashesAndOuterSpaces) {
+    const auto text = core::DesktopEntryText({" a\\b ", "C:\\x", "/opt/x", "/icons/my icon.png"});
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("\nName=\\sa\\\\b\\s\n"), std::string::npos) << *text;
+    EXPECT_NE(text->find("\nComment=C:\\\\x\n"), std::string::npos) << *text;
+    EXPECT_NE(text->find("\nIcon=/icons/my icon.png\n"), std::string::npos) << *text;
+}
+
+}  // namespace
