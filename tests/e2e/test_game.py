@@ -83,9 +83,12 @@ class GameWindowTest(harness.E2ETestCase):
         self.assertIsNotNone(request, "F5 did not ask for the game page again")
         self.assertEqual(request.method, "GET")
 
+        # This display has no notification area: F9 must not hide the window where the player
+        # could never get it back (test_tray covers hiding to a real tray).
         self.x.key("F9")
-        self.assertTrue(wait_until(lambda: not self.xserver.geometry(window)["mapped"], 10, 0.1),
-                        "F9 did not hide the game window")
+        time.sleep(1.0)
+        self.assertTrue(self.xserver.geometry(window)["mapped"],
+                        "F9 hid the game window with no tray icon to bring it back")
         self.assertEqual(program.proc.poll(), None)
 
     def test_title_bar_moves_fills_and_restores(self):
