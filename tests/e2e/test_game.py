@@ -131,15 +131,7 @@ class GameWindowTest(harness.E2ETestCase):
         self.assertTrue(dialog, "no exit question")
         self.screenshot("exit-question")
         self.x.key("alt+y")
-        self.assertTrue(wait_until(lambda: program.proc.poll() is not None, 15, 0.1),
-                        "the program did not end")
-        self.assertEqual(program.proc.returncode, 0)
-
-        self.site.scenario = ""
-        after = self.site.last_seq()
-        self.launch(67, profile=profile)
-        request = self.site.wait_get("/login.html", after=after)
-        self.assertIn("login=ann", request.headers.get("cookie", ""))
+        self.assert_ended_keeping_login(program, profile, "Yes to the exit question")
 
 
 if __name__ == "__main__":
