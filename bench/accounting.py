@@ -1,7 +1,9 @@
 """What a contestant costs once its page is up: the memory and CPU figures of its whole
-process tree, taken in one go."""
+process tree, taken in one go, and how busy the tree is over an interval."""
 
 from __future__ import annotations
+
+import time
 
 from contestants import Run, RunFailed, Session
 from testkit import memory, processes
@@ -35,3 +37,20 @@ def take_memory(s: Session, run: Run, when: str, each: bool = False) -> None:
 def memory_text(m: dict[str, float]) -> str:
     return (f"memory {m['pss_kb'] / 1024:7.1f} MiB in {m['processes']:.0f} processes"
             + (f" (footprint {m['footprint_kb'] / 1024:.1f} MiB)" if "footprint_kb" in m else ""))
+
+
+def cpu_over(s: Session, seconds: float, when: str) -> tuple[float, float, float]:
+    """How busy the contestant's whole process tree is over the next `seconds`: (per cent of one
+    core, start, end), start and end on the monotonic clock. Threads that start meanwhile count
+    whole; threads that end meanwhile are lost (an idle program starts and ends none)."""
+    if s.proc.poll() is not None:
+        raise RunFailed(f"exited with code {s.proc.returncode} {when}")
+    before = memory.task_cpu_ns(processes.run_tree(s.proc.pid, s.tag))
+    start = time.monotonic()
+    time.sleep(seconds)
+    after = memory.task_cpu_ns(processes.run_tree(s.proc.pid, s.tag))
+    end = time.monotonic()
+    if s.proc.poll() is not None:
+        raise RunFailed(f"exited with code {s.proc.returncode} {when}")
+    busy_ns = sum(ns - before.get(task, 0) for task, ns in after.items())
+    return busy_ns / ((end - start) * 1e9) * 100.0, start, end

@@ -1,5 +1,5 @@
 """The bench's web server: it serves demo-site/ on 127.0.0.1:18766 with a load callback added to
-every page, and tells the requests of the contestant being measured from anyone else's."""
+every page (and a heartbeat to the game page), and tells the requests of the contestant being measured from anyone else's."""
 
 from __future__ import annotations
 
@@ -27,6 +27,13 @@ BEACON_PATH = "/__loaded"
 # The hand-off scenario's login page requests this (synchronously) just before it follows the
 # link to the hand-off address.
 HANDOFF_PATH = "/__handoff"
+# The game page keeps in touch with its server the way a game does, once a second; the bench
+# counts these while the program's game window is hidden to the tray, to see the game stay
+# connected.
+HEARTBEAT_PATH = "/__heartbeat"
+HEARTBEAT_S = 1.0
+HEARTBEAT = (b"<script>setInterval(function(){fetch('/__heartbeat?t='+Date.now())},"
+             + str(int(HEARTBEAT_S * 1000)).encode() + b")</script>")
 
 
 @dataclass
@@ -134,7 +141,7 @@ class Beacons:
 
 def _serve(beacons: Beacons, request: Request) -> Response:
     path = _path_of(request)
-    if path in (BEACON_PATH, HANDOFF_PATH):
+    if path in (BEACON_PATH, HANDOFF_PATH, HEARTBEAT_PATH):
         return Response(204)
     page = beacons.page(path)
     if page is not None:
@@ -144,8 +151,9 @@ def _serve(beacons: Beacons, request: Request) -> Response:
         return Response(404, b"not found\n", "text/plain; charset=utf-8")
     body, ctype = file.read_bytes(), content_type(file)
     if ctype.startswith("text/html"):
+        added = BEACON + (HEARTBEAT if path == GAME_PATH else b"")
         at = body.lower().rfind(b"</body>")
-        body = body[:at] + BEACON + body[at:] if at >= 0 else body + BEACON
+        body = body[:at] + added + body[at:] if at >= 0 else body + added
     return Response(200, body, ctype)
 
 
@@ -161,7 +169,7 @@ def _answered(beacons: Beacons, request: Request) -> None:
     elif path == BEACON_PATH:
         if beacons.from_contestant(port):
             beacons.hit(request.at, referer_path)
-    elif path != HANDOFF_PATH and beacons.from_contestant(port):
+    elif path not in (HANDOFF_PATH, HEARTBEAT_PATH) and beacons.from_contestant(port):
         beacons.request_seen(request.at)
 
 

@@ -18,6 +18,7 @@ from typing import TYPE_CHECKING, Callable
 
 from bench_site import Beacons, connection_owner
 from testkit import processes
+from xscreen import Screen
 
 if TYPE_CHECKING:
     from scenarios import Scenario
@@ -39,9 +40,10 @@ class RunFailed(Exception):
 
 @dataclass
 class Contestant:
-    key: str          # "program", "floor", "browser"
+    key: str          # "program", "ref" (the program built from another commit), "floor", "browser"
     label: str
     argv_for: Callable[[Path], list[str]]  # profile folder -> command line
+    is_program: bool = False  # ours: it opens its own login page, hands off and hides to the tray
 
     def argv(self, profile: Path) -> list[str]:
         return self.argv_for(profile)
@@ -72,6 +74,8 @@ class Session:
     beacons: Beacons
     contestant: str = "program"
     display: str = ""
+    is_program: bool = True
+    screen: Screen | None = None
 
 
 def terminate_tree(proc: subprocess.Popen[bytes], tag: bytes) -> int:
@@ -95,21 +99,36 @@ def terminate_tree(proc: subprocess.Popen[bytes], tag: bytes) -> int:
     return ending.killed
 
 
-def make_contestants(args: argparse.Namespace, url: str) -> list[Contestant]:
-    """The contestants; the floor and the full browser open `url`, the program its own page."""
+# Where the launcher puts itself, and its size; the game window's restored size and place on
+# the bench's 1920x1080 screen (80 % of the work area, centred).
+LAUNCHER_GEOMETRY = (1134, 691, 360, 125)
+GAME_GEOMETRY = (1536, 864, 192, 108)
+
+
+def make_contestants(args: argparse.Namespace, url: str,
+                     geometry: tuple[int, int, int, int] = LAUNCHER_GEOMETRY) -> list[Contestant]:
+    """The contestants; the floor and the full browser open `url` in a window of `geometry`
+    (width, height, left, top), the program its own page. With --compare the program built from
+    the other commit comes right after the program."""
     contestants: list[Contestant] = []
     if args.program:
         program = str(Path(args.program).resolve())
-        contestants.append(Contestant("program", "program", lambda _p: [program]))
+        contestants.append(Contestant("program", "program", lambda _p: [program], is_program=True))
+    if getattr(args, "ref_program", None):
+        ref = str(Path(args.ref_program).resolve())
+        contestants.append(Contestant("ref", args.ref_label, lambda _p: [ref], is_program=True))
+    width, height, left, top = geometry
     if args.floor:
         floor = str(Path(args.floor).resolve())
-        contestants.append(Contestant("floor", "floor", lambda _p: [floor, url]))
+        contestants.append(Contestant("floor", "floor", lambda _p: [
+            floor, url, str(width), str(height), str(left), str(top)]))
     if args.browser and args.browser != "none":
         browser = args.browser
         contestants.append(Contestant("browser", "full browser", lambda p: [
             browser, f"--app={url}", "--no-sandbox", f"--user-data-dir={p}", "--no-first-run",
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
-            "--disable-quic", "--disable-gpu", "--window-position=360,125", "--window-size=1134,691"]))
+            "--disable-quic", "--disable-gpu", f"--window-position={left},{top}",
+            f"--window-size={width},{height}"]))
     return contestants
 
 
@@ -129,7 +148,7 @@ def clean_env(display: str, home: Path, tag: str) -> dict[str, str]:
 
 
 def run_once(contestant: Contestant, scenario: Scenario, run: Run, display: str, beacons: Beacons,
-             verbose: bool) -> Run:
+             verbose: bool, screen: Screen | None = None) -> Run:
     root = Path(tempfile.mkdtemp(prefix=f"tessarin-bench-{contestant.key}-"))
     tag = f"{INVOCATION}.{uuid.uuid4().hex[:12]}"
     proc = None
@@ -140,7 +159,7 @@ def run_once(contestant: Contestant, scenario: Scenario, run: Run, display: str,
         pid_ready, holder = threading.Event(), {}
         with open(log, "wb") as out:
             beacons.arm(connection_owner(pid_ready, holder, f"{RUN_TAG_VAR}={tag}".encode()),
-                        pages=scenario.pages(contestant.key), deferred=scenario.deferred)
+                        pages=scenario.pages(contestant), deferred=scenario.deferred)
             started = time.monotonic()
             try:
                 proc = subprocess.Popen(argv, env=env, cwd=env["HOME"], stdin=subprocess.DEVNULL,
@@ -151,7 +170,8 @@ def run_once(contestant: Contestant, scenario: Scenario, run: Run, display: str,
             holder["pid"] = proc.pid
             pid_ready.set()
         session = Session(proc=proc, started=started, tag=f"{RUN_TAG_VAR}={tag}".encode(),
-                          beacons=beacons, contestant=contestant.key, display=display)
+                          beacons=beacons, contestant=contestant.key, display=display,
+                          is_program=contestant.is_program, screen=screen)
         scenario.measure(session, run)
         run.ok = True
     except RunFailed as e:

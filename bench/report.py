@@ -1,36 +1,69 @@
-"""The figures of a scenario: the medians of its runs, the program's ratios to the references
-and their targets, and the tables printed at the end."""
+"""The figures of a scenario: the medians of its runs, the program's figures against their
+targets (and, with --compare, against the program built from another commit), and the tables
+printed at the end."""
 
 from __future__ import annotations
 
 import statistics
+from dataclasses import asdict, dataclass
 
 from contestants import Contestant, Run
 
-# Targets: the program may cost at most this much relative to each reference.
-TARGETS = {"floor": 1.05, "browser": 0.60}
-# From the login page following the hand-off link to the game page being requested.
-HANDOFF_TARGET_MS = 30.0
+REFERENCE_LABELS = {"floor": "floor", "browser": "full browser"}
 
 
-def summarise_startup(runs: list[Run]) -> dict[str, float | int | None]:
+@dataclass
+class Figure:
+    """One figure of the program with its target: `value` ≤ `target`, in `unit`."""
+    name: str
+    value: float | None
+    unit: str            # "x" (a ratio), "ms", "%", "MB"
+    target: float
+    met: bool | None     # None when the value could not be measured
+    note: str = ""
+
+    def value_text(self) -> str:
+        return _amount(self.value, self.unit)
+
+    def target_text(self) -> str:
+        return f"≤ {_amount(self.target, self.unit)}"
+
+    def mark(self) -> str:
+        return "—" if self.met is None else "met" if self.met else "MISSED"
+
+
+def _amount(value: float | None, unit: str) -> str:
+    if value is None:
+        return "—"
+    if unit == "x":
+        return f"{value:.2f}x"
+    if unit == "ms":
+        return f"{value:,.1f} ms" if value < 100 else f"{value:,.0f} ms"
+    if unit == "%":
+        return f"{value:.2f} %"
+    return f"{value:.2f} {unit}"
+
+
+def figure(name: str, value: float | None, unit: str, target: float, note: str = "") -> Figure:
+    return Figure(name, value, unit, target, None if value is None else value <= target, note)
+
+
+def ratio(a: float | None, b: float | None) -> float | None:
+    return None if a is None or b is None or b == 0 else a / b
+
+
+def _median(runs: list[Run], key: str) -> float | None:
+    values = [r.metrics[key] for r in runs if key in r.metrics]
+    return statistics.median(values) if values else None
+
+
+def _summarise(runs: list[Run], keys: tuple[str, ...]) -> dict:
     good = [r for r in runs if r.ok and not r.warmup]
-    def med(key: str) -> float | None:
-        values = [r.metrics[key] for r in good if key in r.metrics]
-        return statistics.median(values) if values else None
-    loads = [r.metrics["load_ms"] for r in good]
-    return {
-        "ok": len(good),
-        "attempted": len([r for r in runs if not r.warmup]),
-        "load_ms_median": med("load_ms"),
-        "load_ms_min": min(loads) if loads else None,
-        "first_request_ms_median": med("first_request_ms"),
-        "pss_kb_median": med("pss_kb"),
-        "cpu_ms_median": med("cpu_ms"),
-        "footprint_kb_median": med("footprint_kb"),
-        "runs_beside_other_engines": len([r for r in good if r.metrics.get("other_engine_processes")]),
-        "processes_median": med("processes"),
-    }
+    out: dict = {"ok": len(good), "attempted": len([r for r in runs if not r.warmup])}
+    for key in keys:
+        out[f"{key}_median"] = _median(good, key)
+    out["runs_beside_other_engines"] = len([r for r in good if r.metrics.get("other_engine_processes")])
+    return out
 
 
 def fmt(value: float | None, unit: str, digits: int = 0) -> str:
@@ -67,135 +100,191 @@ def print_crowded(contestants: list[Contestant], summary: dict) -> None:
               "(the footprint column is not affected).")
 
 
-def print_startup_report(contestants: list[Contestant], summary: dict, ratios: dict, header: str) -> None:
+def print_figures(title: str, figures: list[Figure]) -> None:
+    """The program's figures against their targets."""
+    if not figures:
+        return
+    print()
+    print(title)
+    print_table(["", "median", "target", ""],
+                [[f.name + (f" ({f.note})" if f.note else ""), f.value_text(), f.target_text(),
+                  f.mark()] for f in figures])
+
+
+def print_comparison(label: str, ref_label: str, mine: list[Figure], theirs: list[Figure]) -> None:
+    """Each figure for the program and for the program of the other commit, and their ratio:
+    below 1 the program does better than the other commit."""
+    if not mine or not theirs:
+        return
+    by_name = {f.name: f for f in theirs}
+    rows = []
+    for f in mine:
+        other = by_name.get(f.name)
+        value = other.value if other else None
+        r = ratio(f.value, value)
+        rows.append([f.name, f.value_text(), _amount(value, f.unit),
+                     "—" if r is None else f"{r:.2f}x", f.target_text(), f.mark(),
+                     other.mark() if other else "—"])
+    print()
+    print(f"{label} against {ref_label}")
+    print_table(["", "program", ref_label, "program / other", "target", "program", ref_label],
+                rows)
+
+
+def footprint_line(summary: dict, key: str) -> None:
+    """The footprint ratios, for reference: not affected by other programs on the machine."""
+    prog = summary.get(key)
+    cells = [f"{REFERENCE_LABELS[ref]} {r:.2f}x" for ref in REFERENCE_LABELS
+             if prog and (other := summary.get(ref))
+             and (r := ratio(prog["footprint_kb_median"], other["footprint_kb_median"])) is not None]
+    if cells:
+        print("footprint, program / " + ", / ".join(cells) + "  (for reference)")
+
+
+# The start-up scenario
+
+STARTUP_KEYS = ("load_ms", "first_request_ms", "window_ms", "window_mapped_ms", "pss_kb",
+                "cpu_ms", "footprint_kb", "processes", "idle_cpu_pct")
+WINDOW_TARGET_MS = 150.0
+
+
+def summarise_startup(runs: list[Run]) -> dict:
+    out = _summarise(runs, STARTUP_KEYS)
+    loads = [r.metrics["load_ms"] for r in runs if r.ok and not r.warmup]
+    out["load_ms_min"] = min(loads) if loads else None
+    return out
+
+
+def startup_figures(summary: dict, key: str = "program") -> list[Figure]:
+    prog = summary.get(key)
+    if not prog:
+        return []
+    floor, browser = summary.get("floor"), summary.get("browser")
+    out = []
+
+    def against(other: dict | None, name: str, field: str, target: float) -> None:
+        if other is not None:
+            out.append(figure(name, ratio(prog[field], other[field]), "x", target))
+
+    against(floor, "login page loaded, program / floor", "load_ms_median", 1.00)
+    against(floor, "first request reaches the server, program / floor",
+            "first_request_ms_median", 1.00)
+    against(browser, "login page loaded, program / full browser", "load_ms_median", 1.00)
+    out.append(figure("launcher window on screen with its art, after exec",
+                      prog["window_ms_median"], "ms", WINDOW_TARGET_MS))
+    against(browser, "launcher window on screen, program / full browser's first window",
+            "window_ms_median", 0.50)
+    against(browser, "memory once loaded, program / full browser", "pss_kb_median", 0.60)
+    against(floor, "memory once loaded, program / floor", "pss_kb_median", 1.05)
+    out.append(figure("CPU at the idle login page, of one core", prog["idle_cpu_pct_median"],
+                      "%", 1.0))
+    return out
+
+
+def print_startup_report(contestants: list[Contestant], summary: dict, figures: list[Figure],
+                         header: str) -> None:
     print()
     print(header)
     print()
-    cols = ["", "runs", "loaded (median)", "loaded (min)", "first request", "CPU time",
-            "memory PSS (median)", "footprint", "processes"]
+    cols = ["", "runs", "window on screen", "window mapped", "loaded (median)", "loaded (min)",
+            "first request", "CPU time", "memory PSS (median)", "footprint", "processes",
+            "idle CPU"]
     rows = []
     for c in contestants:
         s = summary[c.key]
-        rows.append([c.label, f"{s['ok']}/{s['attempted']}", fmt(s["load_ms_median"], "ms"),
+        rows.append([c.label, f"{s['ok']}/{s['attempted']}", fmt(s["window_ms_median"], "ms"),
+                     fmt(s["window_mapped_ms_median"], "ms"), fmt(s["load_ms_median"], "ms"),
                      fmt(s["load_ms_min"], "ms"), fmt(s["first_request_ms_median"], "ms"),
-                     fmt(s["cpu_ms_median"], "ms"),
-                     *memory_cells(s)])
+                     fmt(s["cpu_ms_median"], "ms"), *memory_cells(s),
+                     fmt(s["idle_cpu_pct_median"], "%", 2)])
     print_table(cols, rows)
     print_crowded(contestants, summary)
-    if not ratios:
-        return
-    print()
-    print(f"{'program relative to':<20} {'time (median)':<24} {'memory PSS (median)':<24} footprint (for reference)")
-    for ref, r in ratios.items():
-        label = {"floor": "floor", "browser": "full browser"}[ref]
-        cells = []
-        for what in ("time", "memory", "footprint"):
-            v = r[what]
-            if v is None:
-                cells.append("—".ljust(24))
-            elif what == "footprint":
-                cells.append(f"{v['ratio']:.2f}x")
-            else:
-                mark = "met" if v["met"] else "MISSED"
-                cells.append(f"{v['ratio']:.2f}x  ≤ {v['target']:.2f}x  {mark}".ljust(24))
-        print(f"{label:<20} {' '.join(cells)}")
-
-
-def startup_ratios(summary: dict) -> dict:
-    ratios = {}
-    prog = summary.get("program")
-    if not prog:
-        return ratios
-    for ref, target in TARGETS.items():
-        other = summary.get(ref)
-        if not other:
-            continue
-        entry = {}
-        for what, key in (("time", "load_ms_median"), ("memory", "pss_kb_median"),
-                          ("footprint", "footprint_kb_median")):
-            a, b = prog[key], other[key]
-            if a is None or b is None or b == 0:
-                entry[what] = None
-            else:
-                entry[what] = {"ratio": a / b, "target": target, "met": a / b <= target}
-        ratios[ref] = entry
-    return ratios
+    print_figures("The program against its targets", figures)
+    footprint_line(summary, "program")
 
 
 # The hand-off scenario
 
+HANDOFF_KEYS = ("handoff_ms", "login_ms", "load_ms", "handoff_to_loaded_ms", "pss_kb", "cpu_ms",
+                "footprint_kb", "processes", "shown_cpu_pct", "hidden_cpu_pct",
+                "shown_heartbeats", "hidden_heartbeats", "hidden_to_shown")
+HANDOFF_TARGET_MS = 30.0
+HIDDEN_CPU_TARGET = 0.10
+
 
 def summarise_handoff(runs: list[Run]) -> dict:
-    good = [r for r in runs if r.ok and not r.warmup]
-    def values(key: str) -> list[float]:
-        return [r.metrics[key] for r in good if key in r.metrics]
-    out: dict[str, float | int | None] = {
-        "ok": len(good), "attempted": len([r for r in runs if not r.warmup])}
-    for key in ("handoff_ms", "login_ms", "load_ms", "handoff_to_loaded_ms", "pss_kb",
-                "cpu_ms", "footprint_kb", "processes"):
-        v = values(key)
-        out[f"{key}_median"] = statistics.median(v) if v else None
-    latencies = values("handoff_ms")
+    for r in runs:
+        m = r.metrics
+        if m.get("shown_cpu_pct"):
+            m["hidden_to_shown"] = m["hidden_cpu_pct"] / m["shown_cpu_pct"]
+    out = _summarise(runs, HANDOFF_KEYS)
+    latencies = [r.metrics["handoff_ms"] for r in runs
+                 if r.ok and not r.warmup and "handoff_ms" in r.metrics]
     out["handoff_ms_min"] = min(latencies) if latencies else None
     out["handoff_ms_max"] = max(latencies) if latencies else None
-    out["runs_beside_other_engines"] = len([r for r in good if r.metrics.get("other_engine_processes")])
     return out
 
 
-def handoff_ratios(summary: dict) -> dict:
-    out: dict = {}
-    prog = summary.get("program")
+def handoff_figures(summary: dict, key: str = "program") -> list[Figure]:
+    prog = summary.get(key)
     if not prog:
-        return out
-    if prog["handoff_ms_median"] is not None:
-        out["handoff"] = {"median_ms": prog["handoff_ms_median"], "min_ms": prog["handoff_ms_min"],
-                          "target_ms": HANDOFF_TARGET_MS,
-                          "met": prog["handoff_ms_median"] <= HANDOFF_TARGET_MS}
-    for ref, target in TARGETS.items():
-        other = summary.get(ref)
-        if not other:
-            continue
-        entry = {}
-        for what, key in (("memory", "pss_kb_median"), ("footprint", "footprint_kb_median")):
-            a, b = prog[key], other[key]
-            entry[what] = (None if a is None or b is None or b == 0 else
-                           {"ratio": a / b, "target": target, "met": a / b <= target})
-        out[ref] = entry
+        return []
+    out = []
+    if prog["handoff_ms_min"] is not None:
+        note = f"min {prog['handoff_ms_min']:.1f}, max {prog['handoff_ms_max']:.1f} ms"
+    else:
+        note = ""
+    out.append(figure("hand-off, page navigation → game page requested",
+                      prog["handoff_ms_median"], "ms", HANDOFF_TARGET_MS, note))
+    for ref, target in (("floor", 1.00), ("browser", 0.60)):
+        if (other := summary.get(ref)) is not None:
+            out.append(figure(f"memory with the game page loaded, program / {REFERENCE_LABELS[ref]}",
+                              ratio(prog["pss_kb_median"], other["pss_kb_median"]), "x", target))
+    shown, hidden = prog["shown_heartbeats_median"], prog["hidden_heartbeats_median"]
+    connected = shown is not None and hidden is not None and shown > 0 and hidden >= shown / 2
+    tray = figure("CPU while the game is hidden to the tray / shown", prog["hidden_to_shown_median"],
+                  "x", HIDDEN_CPU_TARGET,
+                  "" if shown is None else
+                  f"heartbeats {shown:.0f} shown, {hidden:.0f} hidden"
+                  + ("" if connected else ": the game lost touch"))
+    if tray.met and not connected:
+        tray.met = False
+    out.append(tray)
     return out
 
 
-def print_handoff_report(contestants: list[Contestant], summary: dict, ratios: dict,
+def print_handoff_report(contestants: list[Contestant], summary: dict, figures: list[Figure],
                          header: str) -> None:
     print()
     print(header)
     print()
     cols = ["", "runs", "hand-off (median)", "hand-off (min)", "login loaded", "game loaded",
-            "CPU time", "memory PSS (median)", "footprint", "processes"]
+            "CPU time", "memory PSS (median)", "footprint", "processes", "CPU shown",
+            "CPU hidden"]
     rows = []
     for c in contestants:
         s = summary[c.key]
         rows.append([c.label, f"{s['ok']}/{s['attempted']}", fmt(s["handoff_ms_median"], "ms", 1),
                      fmt(s["handoff_ms_min"], "ms", 1), fmt(s["login_ms_median"], "ms"),
                      fmt(s["load_ms_median"], "ms"), fmt(s["cpu_ms_median"], "ms"),
-                     *memory_cells(s)])
+                     *memory_cells(s), fmt(s["shown_cpu_pct_median"], "%", 1),
+                     fmt(s["hidden_cpu_pct_median"], "%", 2)])
     print_table(cols, rows)
     print_crowded(contestants, summary)
-    if not ratios:
-        return
-    print()
-    h = ratios.get("handoff")
-    if h:
-        print(f"hand-off (median)    {h['median_ms']:.1f} ms  ≤ {h['target_ms']:.0f} ms  "
-              f"{'met' if h['met'] else 'MISSED'}   (min {h['min_ms']:.1f} ms, "
-              f"max {summary['program']['handoff_ms_max']:.1f} ms)")
-    refs = [r for r in TARGETS if r in ratios]
-    if refs:
-        print()
-        print(f"{'program relative to':<20} {'memory PSS (median)':<24} footprint (for reference)")
-        for ref in refs:
-            label = {"floor": "floor", "browser": "full browser"}[ref]
-            mem, foot = ratios[ref]["memory"], ratios[ref]["footprint"]
-            mem_cell = ("—" if mem is None else
-                        f"{mem['ratio']:.2f}x  ≤ {mem['target']:.2f}x  {'met' if mem['met'] else 'MISSED'}")
-            foot_cell = "—" if foot is None else f"{foot['ratio']:.2f}x"
-            print(f"{label:<20} {mem_cell:<24} {foot_cell}")
+    print_figures("The program against its targets", figures)
+    footprint_line(summary, "program")
+
+
+# The program's binary
+
+BINARY_TARGET_MB = 2.0
+
+
+def binary_figures(size: int | None) -> list[Figure]:
+    return [figure("stripped binary with its art", None if size is None else size / 1e6, "MB",
+                   BINARY_TARGET_MB)]
+
+
+def as_json(figures: list[Figure]) -> list[dict]:
+    return [asdict(f) for f in figures]
+

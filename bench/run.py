@@ -18,11 +18,19 @@ cache or profile is warm), interleaved across rounds.  For every run we record
     process and all its descendants (web, network and sandbox helpers, renderers, zygotes),
     and for reference its footprint (its resident pages, each counted once).
 
+Both also read the screen: in "startup" when each contestant's first window is on screen
+(the program's with its art painted), and take CPU figures over fixed intervals: the idle login
+page, and the game window shown and then hidden to the tray.  The program's stripped binary is
+weighed too.
+
 Scenario "handoff": the program is served a login page that, once loaded, tells our server
 and at once follows a link to the program's hand-off address, "client://loadgame|GAME"; we
 record how long it takes from that moment until the game page is requested, and the memory the
 program uses once the game page is up, against the floor and the full browser opening the game
 page directly.  "all" runs both.
+
+With --compare REF the client is also built from the commit REF and both clients are measured
+side by side, interleaved, in the same run: every figure for both and their ratio.
 
 The bench runs in a network namespace of its own when it can, so that nothing else on the
 machine can reach its server (the port is fixed: the program has the address compiled in).
@@ -35,6 +43,10 @@ tools/testkit.  Run it directly or through the `bench` build target.  The parts:
   scenarios.py    what is measured during a run
   accounting.py   the memory and CPU figures of a contestant's process tree
   report.py       medians, ratios, targets and the tables
+  xscreen.py, window_watch.py, art.py   reading windows and pixels back from the X server
+  tray.py         a notification area for the program to hide its game window to
+  binary.py       the stripped binary's size
+  compare.py      building the client from another commit (--compare)
 """
 
 from __future__ import annotations
@@ -55,10 +67,16 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tools"))
 from testkit import processes  # noqa: E402 - found through the line above
 from testkit.xserver import Xvfb  # noqa: E402
 
+import report  # noqa: E402
+from binary import stripped_size  # noqa: E402
 from bench_site import GAME_URL, HOST, PAGE_URL, PORT, SITE, Beacons, start_site_server  # noqa: E402
+from compare import RefBuild  # noqa: E402
 from contestants import (INVOCATION, KEEP_CHILDREN, RUN_TAG_VAR, Contestant, Run,  # noqa: E402
                          make_contestants, run_once)
-from scenarios import SCENARIOS, SETTLE_S, Scenario  # noqa: E402
+from scenarios import (CPU_INTERVAL_S, CPU_RUNS, CPU_SETTLE_S, SCENARIOS, SETTLE_S,  # noqa: E402
+                       Scenario)
+from tray import Tray  # noqa: E402
+from xscreen import Screen  # noqa: E402
 
 
 def private_network() -> bool:
@@ -80,7 +98,8 @@ def private_network() -> bool:
 
 
 def run_scenario(scenario: Scenario, contestants: list[Contestant], args: argparse.Namespace,
-                 runs_wanted: int, display: str, beacons: Beacons, isolated: bool) -> dict[str, list[Run]]:
+                 runs_wanted: int, display: str, beacons: Beacons, isolated: bool,
+                 screen: Screen) -> dict[str, list[Run]]:
     runs: dict[str, list[Run]] = {c.key: [] for c in contestants}
     total_rounds = args.warmup + runs_wanted
     print(f"Tessarin benchmark: {scenario.name}, {runs_wanted} runs per contestant "
@@ -92,7 +111,7 @@ def run_scenario(scenario: Scenario, contestants: list[Contestant], args: argpar
         order = contestants[rnd % len(contestants):] + contestants[:rnd % len(contestants)]
         for c in order:
             run = Run(contestant=c.key, round=rnd - args.warmup + 1, warmup=warm)
-            run_once(c, scenario, run, display, beacons, args.verbose)
+            run_once(c, scenario, run, display, beacons, args.verbose, screen)
             runs[c.key].append(run)
             label = "warm-up" if warm else f"round {run.round}/{runs_wanted}"
             if run.ok:
@@ -123,6 +142,19 @@ def main() -> int:
                          "disk cache (default %(default)s)")
     ap.add_argument("--settle", type=float, default=SETTLE_S, metavar="SECONDS",
                     help="wait this long after the page loaded before taking memory (default %(default)s)")
+    ap.add_argument("--cpu-interval", type=float, default=CPU_INTERVAL_S, metavar="SECONDS",
+                    help="length of each CPU interval (idle login page, game shown, game hidden; "
+                         "default %(default)s; 0 leaves the CPU figures out)")
+    ap.add_argument("--cpu-settle", type=float, default=CPU_SETTLE_S, metavar="SECONDS",
+                    help="from the page's load event to the first CPU interval (default %(default)s)")
+    ap.add_argument("--cpu-runs", type=int, default=CPU_RUNS, metavar="N",
+                    help="take the CPU figures in the first N measured rounds (default %(default)s)")
+    ap.add_argument("--compare", metavar="REF",
+                    help="also build the client from the commit REF (in a git worktree under /tmp) "
+                         "and measure both side by side")
+    ap.add_argument("--keep-ref", action="store_true",
+                    help="keep REF's worktree and build for the next --compare of that commit")
+    ap.add_argument("--jobs", type=int, default=2, help="build jobs for --compare (default %(default)s)")
     ap.add_argument("--display", help="use this X display instead of starting Xvfb")
     ap.add_argument("--shared-network", action="store_true",
                     help="stay in the machine's network namespace instead of a private one")
@@ -143,6 +175,10 @@ def main() -> int:
         ap.error("nothing to measure: give --program and/or --floor")
     if (args.runs is not None and args.runs < 1) or args.warmup < 0 or args.settle < 0:
         ap.error("--runs must be at least 1, --warmup and --settle not negative")
+    if args.cpu_interval < 0 or args.cpu_settle < 0 or args.cpu_runs < 0:
+        ap.error("--cpu-interval, --cpu-settle and --cpu-runs must not be negative")
+    if args.compare and not args.program:
+        ap.error("--compare needs --program")
     if not (SITE / "login.html").is_file():
         print(f"error: {SITE}/login.html is missing", file=sys.stderr)
         return 2
@@ -153,6 +189,22 @@ def main() -> int:
         print(f"error: {e.filename}: {e.strerror}", file=sys.stderr)
         return 2
 
+    ref_build = None
+    if args.compare:
+        try:
+            ref_build = RefBuild(args.compare, args.jobs, args.keep_ref)
+        except RuntimeError as e:
+            print(f"error: {e}", file=sys.stderr)
+            return 2
+        args.ref_program, args.ref_label = str(ref_build.binary), ref_build.label
+    try:
+        return measure(args, scenarios, ref_build)
+    finally:
+        if ref_build:
+            ref_build.close()
+
+
+def measure(args: argparse.Namespace, scenarios: list[Scenario], ref_build: RefBuild | None) -> int:
     isolated = False if args.shared_network else private_network()
     if not args.shared_network and not isolated:
         print("note: could not get a network namespace of our own; sharing the machine's",
@@ -171,7 +223,7 @@ def main() -> int:
                 print(f"error: cannot serve {HOST}:{PORT}: {e.strerror}", file=sys.stderr)
                 return 2
             time.sleep(0.5)
-    xvfb = None
+    xvfb = screen = None
     results: list[tuple[Scenario, list[Contestant], int, dict[str, list[Run]]]] = []
     try:
         if args.display:
@@ -180,12 +232,23 @@ def main() -> int:
             xvfb = Xvfb()
             display = xvfb.display
             KEEP_CHILDREN.add(xvfb.pid)
+        screen = Screen(display)
         for i, scenario in enumerate(scenarios):
             if i:
                 print()
-            contestants = make_contestants(args, scenario.reference_url)
+            contestants = make_contestants(args, scenario.reference_url, scenario.reference_geometry)
             runs_wanted = args.runs if args.runs is not None else scenario.default_runs
-            runs = run_scenario(scenario, contestants, args, runs_wanted, display, beacons, isolated)
+            tray = None
+            if scenario.needs_tray and args.program and args.cpu_interval > 0:
+                tray = Tray(display, screen)
+                KEEP_CHILDREN.add(tray.pid)
+            try:
+                runs = run_scenario(scenario, contestants, args, runs_wanted, display, beacons,
+                                    isolated, screen)
+            finally:
+                if tray:
+                    tray.close()
+                    KEEP_CHILDREN.discard(tray.pid)
             results.append((scenario, contestants, runs_wanted, runs))
     except KeyboardInterrupt:
         print("\ninterrupted", file=sys.stderr)
@@ -195,15 +258,20 @@ def main() -> int:
         return 2
     finally:
         server.close()
+        if screen is not None:
+            screen.close()
         if xvfb is not None:
             xvfb.close()
 
     docs = []
     failed = []
+    programs = [key for key, wanted in (("program", args.program), ("ref", ref_build)) if wanted]
     for scenario, contestants, runs_wanted, runs in results:
         summary = {c.key: scenario.summarise(runs[c.key]) for c in contestants}
-        ratios = scenario.ratios(summary)
-        scenario.report(contestants, summary, ratios, runs_wanted)
+        figures = {key: scenario.figures(summary, key) for key in programs}
+        scenario.report(contestants, summary, figures.get("program", []), runs_wanted)
+        if ref_build:
+            report.print_comparison(scenario.name, ref_build.label, figures["program"], figures["ref"])
         failed += [f"{c.label} ({scenario.name})" if len(results) > 1 else c.label
                    for c in contestants if summary[c.key]["ok"] == 0]
         docs.append({
@@ -223,11 +291,26 @@ def main() -> int:
                                   **({"windows": r.windows} if r.windows else {})}
                                  for r in runs[c.key]]}
                 for c in contestants},
-            "targets": ratios,
+            "targets": report.as_json(figures.get("program", [])),
+            **({"compare": {"ref": args.compare, "commit": ref_build.commit,
+                            "targets": report.as_json(figures["ref"])}} if ref_build else {}),
         })
+
+    binaries = {"program": Path(args.program)} if args.program else {}
+    if ref_build:
+        binaries["ref"] = ref_build.binary
+    sizes = {key: stripped_size(path) for key, path in binaries.items()}
+    binary_figures = {key: report.binary_figures(size) for key, size in sizes.items()}
+    if "program" in binary_figures:
+        report.print_figures("The program's binary", binary_figures["program"])
+        if ref_build:
+            report.print_comparison("binary", ref_build.label, binary_figures["program"],
+                                    binary_figures["ref"])
 
     if args.json:
         doc = docs[0] if len(docs) == 1 else {"scenarios": docs}
+        if sizes:
+            doc["stripped_binary_bytes"] = sizes
         Path(args.json).write_text(json.dumps(doc, indent=2) + "\n")
 
     leftovers = processes.tagged(f"{RUN_TAG_VAR}={INVOCATION}.".encode(), prefix=True)

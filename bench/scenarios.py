@@ -10,18 +10,28 @@ import time
 from pathlib import Path
 from typing import Callable
 
+import art
 import report
-from accounting import memory_text, take_memory
-from bench_site import (BEACON_PATH, GAME_PATH, GAME_URL, HANDOFF_PATH, PAGE_URL, Arrival,
-                        holds_socket)
-from contestants import Contestant, Run, RunFailed, Session
+from accounting import cpu_over, memory_text, take_memory
+from bench_site import (BEACON_PATH, GAME_PATH, GAME_URL, HANDOFF_PATH, HEARTBEAT_PATH, PAGE_URL,
+                        Arrival, holds_socket)
+from contestants import GAME_GEOMETRY, LAUNCHER_GEOMETRY, Contestant, Run, RunFailed, Session
 from testkit import processes
+from window_watch import WindowWatch
 
 HANDOFF_PAGE = Path(__file__).resolve().parent / "handoff-login.html"
 
 LOAD_TIMEOUT_S = 30.0
 SETTLE_S = 1.5  # from the page's load event to taking the memory figure; see --settle
 HANDOFF_TIMEOUT_S = 10.0  # from the hand-off link being followed to the game page's request
+# The CPU figures: how long each interval lasts, how long after the page's load event the first
+# one starts (the engine's web process is busy for a few seconds after the load event without a
+# GPU), and in how many measured rounds they are taken.
+CPU_INTERVAL_S = 10.0
+CPU_SETTLE_S = 5.0
+CPU_RUNS = 5
+HIDE_TIMEOUT_S = 5.0  # from F9 to the game window being unmapped
+HIDDEN_SETTLE_S = 1.0  # from the game window being unmapped to the hidden interval
 
 
 class Scenario:
@@ -31,15 +41,25 @@ class Scenario:
     default_runs = 5
     # The address the floor and the full browser are given (the program opens its login page).
     reference_url = PAGE_URL
+    # The size and place of the floor's and the full browser's window (width, height, left, top).
+    reference_geometry = LAUNCHER_GEOMETRY
     # Whether the server leaves finding out whose a request is to the scenario (Beacons).
     deferred = False
+    # Whether it needs a notification area on the X server (tray.py).
+    needs_tray = False
 
     def __init__(self, args: argparse.Namespace) -> None:
         self.settle_s = args.settle
+        self.cpu_interval_s = args.cpu_interval
+        self.cpu_settle_s = max(args.cpu_settle, args.settle)
+        self.cpu_runs = args.cpu_runs
 
-    def pages(self, contestant: str) -> dict[str, bytes]:
+    def pages(self, contestant: Contestant) -> dict[str, bytes]:
         """Pages served in place of the site's files during the next run of `contestant`."""
         return {}
+
+    def takes_cpu(self, run: Run) -> bool:
+        return self.cpu_interval_s > 0 and not run.warmup and run.round <= self.cpu_runs
 
     def addresses(self) -> str:
         return f"page {PAGE_URL}"
@@ -51,34 +71,63 @@ class StartupScenario(Scenario):
     name = "startup"
 
     def describe(self, runs: int) -> str:
-        return f"Start-up to login page loaded, {runs} runs each (memory {self.settle_s:g} s after load)"
+        return (f"Start-up to login page loaded, {runs} runs each (memory {self.settle_s:g} s after "
+                f"load; idle CPU over {self.cpu_interval_s:g} s from {self.cpu_settle_s:g} s after "
+                f"load, in the first {self.cpu_runs} rounds)")
+
+    def __init__(self, args: argparse.Namespace) -> None:
+        super().__init__(args)
+        self._landmarks: list | None = None
+
+    def landmarks(self) -> list:
+        if self._landmarks is None:
+            self._landmarks = art.landmarks()
+        return self._landmarks
 
     def measure(self, s: Session, run: Run) -> None:
-        deadline = s.started + LOAD_TIMEOUT_S
-        while not s.beacons.wait(0.05):
-            if s.proc.poll() is not None:
-                raise RunFailed(f"exited with code {s.proc.returncode} before the page loaded")
-            if time.monotonic() > deadline:
-                raise RunFailed(f"page not loaded within {LOAD_TIMEOUT_S:.0f} s")
-        loaded, _page = s.beacons.first_hit()  # type: ignore[misc]
-        run.metrics["load_ms"] = (loaded - s.started) * 1000.0
-        first = s.beacons.first_request()
-        if first is not None:
-            run.metrics["first_request_ms"] = (first - s.started) * 1000.0
-        time.sleep(self.settle_s)
+        watch = (WindowWatch(s.screen, s.started, self.landmarks() if s.is_program else None,
+                             LOAD_TIMEOUT_S) if s.screen else None)
+        try:
+            deadline = s.started + LOAD_TIMEOUT_S
+            while not s.beacons.wait(0.05):
+                if s.proc.poll() is not None:
+                    raise RunFailed(f"exited with code {s.proc.returncode} before the page loaded")
+                if time.monotonic() > deadline:
+                    raise RunFailed(f"page not loaded within {LOAD_TIMEOUT_S:.0f} s")
+            loaded, _page = s.beacons.first_hit()  # type: ignore[misc]
+            run.metrics["load_ms"] = (loaded - s.started) * 1000.0
+            first = s.beacons.first_request()
+            if first is not None:
+                run.metrics["first_request_ms"] = (first - s.started) * 1000.0
+            time.sleep(self.settle_s)
+        finally:
+            if watch:
+                watch.stop()
+        if watch and watch.mapped_ms() is not None:
+            run.metrics["window_mapped_ms"] = watch.mapped_ms()  # type: ignore[assignment]
+        if watch and watch.painted_ms() is not None:
+            run.metrics["window_ms"] = watch.painted_ms()  # type: ignore[assignment]
         take_memory(s, run, "after the page loaded")
+        if self.takes_cpu(run):
+            time.sleep(max(0.0, loaded + self.cpu_settle_s - time.monotonic()))
+            run.metrics["idle_cpu_pct"], _, _ = cpu_over(s, self.cpu_interval_s,
+                                                         "while the login page was idle")
 
     def line(self, run: Run) -> str:
-        return f"loaded {run.metrics['load_ms']:7.0f} ms   {memory_text(run.metrics)}"
+        m = run.metrics
+        window = f"window {m['window_ms']:5.0f} ms" if "window_ms" in m else "window     —   "
+        idle = f"   idle CPU {m['idle_cpu_pct']:5.2f} %" if "idle_cpu_pct" in m else ""
+        return f"{window}   loaded {m['load_ms']:5.0f} ms   {memory_text(m)}{idle}"
 
     def summarise(self, runs: list[Run]) -> dict:
         return report.summarise_startup(runs)
 
-    def ratios(self, summary: dict) -> dict:
-        return report.startup_ratios(summary)
+    def figures(self, summary: dict, key: str) -> list[report.Figure]:
+        return report.startup_figures(summary, key)
 
-    def report(self, contestants: list[Contestant], summary: dict, ratios: dict, runs: int) -> None:
-        report.print_startup_report(contestants, summary, ratios, self.describe(runs))
+    def report(self, contestants: list[Contestant], summary: dict, figures: list[report.Figure],
+               runs: int) -> None:
+        report.print_startup_report(contestants, summary, figures, self.describe(runs))
 
 
 class Arrivals:
@@ -138,7 +187,9 @@ class HandoffScenario(Scenario):
     name = "handoff"
     default_runs = 15
     reference_url = GAME_URL
+    reference_geometry = GAME_GEOMETRY
     deferred = True
+    needs_tray = True
 
     def __init__(self, args: argparse.Namespace) -> None:
         super().__init__(args)
@@ -148,8 +199,8 @@ class HandoffScenario(Scenario):
     def addresses(self) -> str:
         return f"login page {PAGE_URL} (hand-off page), game page {GAME_URL}"
 
-    def pages(self, contestant: str) -> dict[str, bytes]:
-        if contestant != "program":
+    def pages(self, contestant: Contestant) -> dict[str, bytes]:
+        if not contestant.is_program:
             return {}
         # Each run hands off to an address of its own, so that a late request of an earlier
         # run could never be taken for this one's.
@@ -158,7 +209,9 @@ class HandoffScenario(Scenario):
 
     def describe(self, runs: int) -> str:
         return (f"Hand-off from the login page to the game page, {runs} runs each "
-                f"(memory {self.settle_s:g} s after the game page loaded)")
+                f"(memory {self.settle_s:g} s after the game page loaded; CPU shown over "
+                f"{self.cpu_interval_s:g} s from {self.cpu_settle_s:g} s after it loaded, then "
+                f"hidden by F9 over as long, in the first {self.cpu_runs} rounds)")
 
     def measure(self, s: Session, run: Run) -> None:
         try:
@@ -171,7 +224,7 @@ class HandoffScenario(Scenario):
         watch = Arrivals(s)
         handoff = None
         run_query = f"run={self.serial}"
-        if s.contestant == "program":
+        if s.is_program:
             def is_handoff(a: Arrival) -> bool:
                 return a.path == HANDOFF_PATH and run_query in a.query.split("&")
 
@@ -215,22 +268,68 @@ class HandoffScenario(Scenario):
         run.requests = _timeline(s)
         take_memory(s, run, "after the game page loaded", each=True)
         run.windows = _windows_text(s)
+        if s.is_program and s.screen and self.takes_cpu(run):
+            time.sleep(max(0.0, loaded.at + self.cpu_settle_s - time.monotonic()))
+            self._tray_cpu(s, run)
+            run.requests = _timeline(s)
+
+    def _tray_cpu(self, s: Session, run: Run) -> None:
+        """CPU over an interval with the game window shown, then over as long with it hidden to
+        the tray by F9, and the game page's heartbeats in each."""
+        assert s.screen is not None
+        tree = processes.run_tree(s.proc.pid, s.tag)
+        game = max((w for w in s.screen.shown() if w.pid in tree),
+                   key=lambda w: w.width * w.height, default=None)
+        if game is None:
+            raise RunFailed(f"no window of the program shown with the game loaded; windows: "
+                            f"{_windows_text(s)}")
+        shown, a, b = cpu_over(s, self.cpu_interval_s, "with the game window shown")
+        _xdotool(s, "mousemove", str(game.x + game.width // 2), str(game.y + game.height // 2),
+                 "click", "1")
+        _xdotool(s, "key", "F9")
+        deadline = time.monotonic() + HIDE_TIMEOUT_S
+        while any(w.window == game.window for w in s.screen.shown()):
+            if time.monotonic() > deadline:
+                raise RunFailed(f"F9 did not hide the game window within {HIDE_TIMEOUT_S:.0f} s "
+                                f"(windows: {_windows_text(s)})")
+            time.sleep(0.02)
+        time.sleep(HIDDEN_SETTLE_S)
+        hidden, c, d = cpu_over(s, self.cpu_interval_s, "with the game window hidden")
+        tree = processes.run_tree(s.proc.pid, s.tag)
+        beats = [a_.at for a_ in s.beacons.arrivals(1 << 30, 0)
+                 if a_.path == HEARTBEAT_PATH and a_.inode and holds_socket(tree, a_.inode)]
+        run.metrics["shown_cpu_pct"] = shown
+        run.metrics["hidden_cpu_pct"] = hidden
+        run.metrics["shown_heartbeats"] = float(sum(a <= t <= b for t in beats))
+        run.metrics["hidden_heartbeats"] = float(sum(c <= t <= d for t in beats))
 
     def line(self, run: Run) -> str:
         m = run.metrics
         handoff = f"hand-off {m['handoff_ms']:6.1f} ms" if "handoff_ms" in m else ""
         login = f"login loaded {m['login_ms']:5.0f} ms" if "login_ms" in m else ""
+        tray = (f"   CPU shown {m['shown_cpu_pct']:5.1f} % hidden {m['hidden_cpu_pct']:5.2f} % "
+                f"(heartbeats {m['shown_heartbeats']:.0f}/{m['hidden_heartbeats']:.0f})"
+                if "hidden_cpu_pct" in m else "")
         return (f"{handoff:<18}   {login:<21}   game loaded {m['load_ms']:5.0f} ms   "
-                f"{memory_text(m)}")
+                f"{memory_text(m)}{tray}")
 
     def summarise(self, runs: list[Run]) -> dict:
         return report.summarise_handoff(runs)
 
-    def ratios(self, summary: dict) -> dict:
-        return report.handoff_ratios(summary)
+    def figures(self, summary: dict, key: str) -> list[report.Figure]:
+        return report.handoff_figures(summary, key)
 
-    def report(self, contestants: list[Contestant], summary: dict, ratios: dict, runs: int) -> None:
-        report.print_handoff_report(contestants, summary, ratios, self.describe(runs))
+    def report(self, contestants: list[Contestant], summary: dict, figures: list[report.Figure],
+               runs: int) -> None:
+        report.print_handoff_report(contestants, summary, figures, self.describe(runs))
+
+
+def _xdotool(s: Session, *args: str) -> None:
+    try:
+        subprocess.run(["xdotool", *args], capture_output=True, timeout=10, check=True,
+                       env={**os.environ, "DISPLAY": s.display})
+    except (OSError, subprocess.SubprocessError) as e:
+        raise RunFailed(f"xdotool {' '.join(args)} failed: {e}") from e
 
 
 def _windows_text(s: Session) -> str:

@@ -107,3 +107,22 @@ def other_engine_processes(tree: set[int]) -> int:
     return sum(1 for pid in processes.all_pids()
                if pid not in tree
                and processes.command_name(pid).startswith(("WebKit", "chrom")))
+
+
+def task_cpu_ns(pids: set[int]) -> dict[tuple[int, int], int]:
+    """CPU time used so far by every thread of the processes, in nanoseconds, by (pid, thread
+    id). Finer than the clock ticks of /proc/PID/stat: a difference of two of these tells how
+    busy the processes were over a few seconds, to a fraction of a per cent."""
+    found: dict[tuple[int, int], int] = {}
+    for pid in pids:
+        try:
+            threads = os.listdir(f"/proc/{pid}/task")
+        except OSError:
+            continue
+        for tid in threads:
+            try:
+                with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                    found[(pid, int(tid))] = int(f.read().split()[0])
+            except (OSError, ValueError, IndexError):
+                continue
+    return found
