@@ -33,6 +33,13 @@ TERM_GRACE_S = 5.0
 # Our own long-lived children (the X server), which the orphan reaper must leave alone.
 KEEP_CHILDREN: set[int] = set()
 
+# The GL shader cache every run shares (run.py sets it; None: each run's own, empty). Without a
+# GPU, Mesa's software renderer compiles the engine's shaders on first use, for many seconds on
+# a busy machine, and the page shows only once they are ready. A player's machine has them in
+# its cache from the first program that drew with GL; an empty cache in every run measured that
+# compilation instead of the program.
+SHADER_CACHE: list[Path] = []
+
 
 class RunFailed(Exception):
     pass
@@ -144,6 +151,8 @@ def clean_env(display: str, home: Path, tag: str) -> dict[str, str]:
         env[name] = str(path)
     env["DISPLAY"] = display
     env[RUN_TAG_VAR] = tag
+    if SHADER_CACHE:
+        env["MESA_SHADER_CACHE_DIR"] = str(SHADER_CACHE[0])
     return env
 
 

@@ -60,6 +60,7 @@ import signal
 import socket
 import struct
 import sys
+import tempfile
 import time
 from pathlib import Path
 
@@ -71,8 +72,8 @@ import report  # noqa: E402
 from binary import stripped_size  # noqa: E402
 from bench_site import GAME_URL, HOST, PAGE_URL, PORT, SITE, Beacons, start_site_server  # noqa: E402
 from compare import RefBuild  # noqa: E402
-from contestants import (INVOCATION, KEEP_CHILDREN, RUN_TAG_VAR, Contestant, Run,  # noqa: E402
-                         make_contestants, run_once)
+from contestants import (INVOCATION, KEEP_CHILDREN, RUN_TAG_VAR, SHADER_CACHE,  # noqa: E402
+                         Contestant, Run, make_contestants, run_once)
 from scenarios import (CPU_INTERVAL_S, CPU_RUNS, CPU_SETTLE_S, SCENARIOS, SETTLE_S,  # noqa: E402
                        Scenario)
 from tray import Tray  # noqa: E402
@@ -155,6 +156,9 @@ def main() -> int:
     ap.add_argument("--keep-ref", action="store_true",
                     help="keep REF's worktree and build for the next --compare of that commit")
     ap.add_argument("--jobs", type=int, default=2, help="build jobs for --compare (default %(default)s)")
+    ap.add_argument("--cold-shaders", action="store_true",
+                    help="give every run an empty GL shader cache too, instead of one that all "
+                         "runs share (warmed by the warm-up round)")
     ap.add_argument("--display", help="use this X display instead of starting Xvfb")
     ap.add_argument("--shared-network", action="store_true",
                     help="stay in the machine's network namespace instead of a private one")
@@ -197,11 +201,15 @@ def main() -> int:
             print(f"error: {e}", file=sys.stderr)
             return 2
         args.ref_program, args.ref_label = str(ref_build.binary), ref_build.label
+    if not args.cold_shaders:
+        SHADER_CACHE.append(Path(tempfile.mkdtemp(prefix="tessarin-bench-shaders-")))
     try:
         return measure(args, scenarios, ref_build)
     finally:
         if ref_build:
             ref_build.close()
+        for folder in SHADER_CACHE:
+            shutil.rmtree(folder, ignore_errors=True)
 
 
 def measure(args: argparse.Namespace, scenarios: list[Scenario], ref_build: RefBuild | None) -> int:

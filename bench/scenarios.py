@@ -100,6 +100,11 @@ class StartupScenario(Scenario):
             if first is not None:
                 run.metrics["first_request_ms"] = (first - s.started) * 1000.0
             time.sleep(self.settle_s)
+            take_memory(s, run, "after the page loaded")
+            # The watch goes on while memory is taken: a page may show only after its load
+            # event. It ends, painted or not, before the CPU interval, not to disturb it.
+            if watch:
+                watch.wait(max(0.0, loaded + self.cpu_settle_s - time.monotonic()))
         finally:
             if watch:
                 watch.stop()
@@ -107,7 +112,10 @@ class StartupScenario(Scenario):
             run.metrics["window_mapped_ms"] = watch.mapped_ms()  # type: ignore[assignment]
         if watch and watch.painted_ms() is not None:
             run.metrics["window_ms"] = watch.painted_ms()  # type: ignore[assignment]
-        take_memory(s, run, "after the page loaded")
+        elif watch:
+            run.windows = f"not painted: {watch.window}"
+        # In the warm-up round the wait above lets the engine finish compiling its shaders
+        # into the shared cache (see contestants.SHADER_CACHE) before the measured rounds.
         if self.takes_cpu(run):
             time.sleep(max(0.0, loaded + self.cpu_settle_s - time.monotonic()))
             run.metrics["idle_cpu_pct"], _, _ = cpu_over(s, self.cpu_interval_s,
@@ -268,7 +276,9 @@ class HandoffScenario(Scenario):
         run.requests = _timeline(s)
         take_memory(s, run, "after the game page loaded", each=True)
         run.windows = _windows_text(s)
-        if s.is_program and s.screen and self.takes_cpu(run):
+        if run.warmup:
+            time.sleep(max(0.0, loaded.at + self.cpu_settle_s - time.monotonic()))
+        elif s.is_program and s.screen and self.takes_cpu(run):
             time.sleep(max(0.0, loaded.at + self.cpu_settle_s - time.monotonic()))
             self._tray_cpu(s, run)
             run.requests = _timeline(s)

@@ -3,8 +3,9 @@ back from the X server while the contestant starts.
 
 The program's launcher counts as painted when its art shows at the art's own landmarks (see
 art.py); the floor and the full browser have no art of ours, so theirs counts as painted when it
-is no longer blank: when a few rows across it show more than one colour (a window that is
-mapped but not drawn yet, or drawn only in its background colour, shows one).
+is no longer blank: when a few rows across it show the many colours of a page's text, pictures
+and gradients (a window that is mapped but not drawn yet, drawn in its background colour or
+half drawn shows one to three).
 """
 
 from __future__ import annotations
@@ -14,11 +15,12 @@ import time
 
 from xscreen import Screen, TopLevel
 
-POLL_S = 0.004
+POLL_S = 0.005
 # Windows smaller than this are helpers (a toolkit's leader window, a tooltip), not the window.
 MIN_SIZE = 100
 TOLERANCE = 10  # per colour channel: the art goes through the toolkit's scaling and blending
 ROWS = 9        # sampled across a window that has no art of ours
+MIN_COLOURS = 8  # in those rows, for it to count as painted
 
 
 def _near(a: tuple[int, int, int], b: tuple[int, int, int]) -> bool:
@@ -46,6 +48,10 @@ class WindowWatch:
     def stop(self) -> None:
         self._stop.set()
         self._thread.join(5)
+
+    def wait(self, timeout: float) -> None:
+        """Until the window is painted, or `timeout` seconds."""
+        self._thread.join(timeout)
 
     def mapped_ms(self) -> float | None:
         return None if self.mapped is None else (self.mapped - self._started) * 1000.0
@@ -79,6 +85,6 @@ class WindowWatch:
         for i in range(1, ROWS + 1):
             row = self._screen.row(w.x, w.y + w.height * i // (ROWS + 1), w.width)
             colours.update((row or [])[::2])
-            if len(colours) > 1:
+            if len(colours) >= MIN_COLOURS:
                 return True
         return False
