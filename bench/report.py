@@ -220,6 +220,9 @@ def summarise_handoff(runs: list[Run]) -> dict:
     out = _summarise(runs, HANDOFF_KEYS)
     latencies = [r.metrics["handoff_ms"] for r in runs
                  if r.ok and not r.warmup and "handoff_ms" in r.metrics]
+    tray_runs = [r for r in runs if r.ok and not r.warmup and "connected_hidden" in r.metrics]
+    out["tray_runs"] = len(tray_runs)
+    out["connected_runs"] = len([r for r in tray_runs if r.metrics["connected_hidden"]])
     out["handoff_ms_min"] = min(latencies) if latencies else None
     out["handoff_ms_max"] = max(latencies) if latencies else None
     return out
@@ -241,12 +244,13 @@ def handoff_figures(summary: dict, key: str = "program") -> list[Figure]:
             out.append(figure(f"memory with the game page loaded, program / {REFERENCE_LABELS[ref]}",
                               ratio(prog["pss_kb_median"], other["pss_kb_median"]), "x", target))
     shown, hidden = prog["shown_heartbeats_median"], prog["hidden_heartbeats_median"]
-    connected = shown is not None and hidden is not None and shown > 0 and hidden >= shown / 2
+    connected = prog["tray_runs"] > 0 and prog["connected_runs"] == prog["tray_runs"]
     tray = figure("CPU while the game is hidden to the tray / shown", prog["hidden_to_shown_median"],
                   "x", HIDDEN_CPU_TARGET,
                   "" if shown is None else
                   f"heartbeats {shown:.0f} shown, {hidden:.0f} hidden"
-                  + ("" if connected else ": the game lost touch"))
+                  + ("" if connected else
+                     f"; lost touch in {prog['tray_runs'] - prog['connected_runs']} runs"))
     if tray.met and not connected:
         tray.met = False
     out.append(tray)

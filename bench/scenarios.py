@@ -32,6 +32,8 @@ CPU_SETTLE_S = 5.0
 CPU_RUNS = 5
 HIDE_TIMEOUT_S = 5.0  # from F9 to the game window being unmapped
 HIDDEN_SETTLE_S = 1.0  # from the game window being unmapped to the hidden interval
+# A hidden game counts as connected when its heartbeats still come at least this often.
+KEEPALIVE_S = 5.0
 
 
 class Scenario:
@@ -312,6 +314,10 @@ class HandoffScenario(Scenario):
         run.metrics["hidden_cpu_pct"] = hidden
         run.metrics["shown_heartbeats"] = float(sum(a <= t <= b for t in beats))
         run.metrics["hidden_heartbeats"] = float(sum(c <= t <= d for t in beats))
+        # Still connected: its timers go on, throttled or not, at least once every few seconds,
+        # as a game's keep-alive needs.
+        run.metrics["connected_hidden"] = float(
+            run.metrics["hidden_heartbeats"] >= max(1.0, (d - c) / KEEPALIVE_S))
 
     def line(self, run: Run) -> str:
         m = run.metrics
