@@ -81,10 +81,9 @@ class WindowWatch:
                 seen = self._screen.area(w.x + x, w.y + y, 1, 1)
                 hits += bool(seen) and _near(seen[0], colour)
             return hits == len(self._landmarks)
-        colours = set()
+        colours: set[int] = set()
         for i in range(1, ROWS + 1):
-            row = self._screen.row(w.x, w.y + w.height * i // (ROWS + 1), w.width)
-            colours.update((row or [])[::2])
+            colours |= self._screen.row_colours(w.x, w.y + w.height * i // (ROWS + 1), w.width)
             if len(colours) >= MIN_COLOURS:
                 return True
         return False

@@ -147,9 +147,21 @@ class Screen:
             if data:
                 self._x.XFree(data)
 
-    def row(self, x: int, y: int, width: int) -> list[tuple[int, int, int]] | None:
-        """The colours of `width` pixels from (x, y) to the right, as the screen shows them."""
-        return self.area(x, y, width, 1)
+    def row_colours(self, x: int, y: int, width: int, step: int = 2) -> set[int]:
+        """The distinct colours (as 0xRRGGBB-ish pixel values) of every `step`th pixel of
+        `width` from (x, y) to the right; empty when off screen. Cheap: no tuple per pixel,
+        so that a watch polling it leaves the interpreter to the page server's threads."""
+        image = self._x.XGetImage(self._dpy, self._root, x, y, width, 1, ALL_PLANES, Z_PIXMAP)
+        if not image:
+            return set()
+        try:
+            im = image.contents
+            if im.bits_per_pixel != 32:
+                raise RuntimeError(f"unexpected X image format: {im.bits_per_pixel} bits a pixel")
+            raw = ctypes.string_at(im.data, 4 * im.width)
+            return set(memoryview(raw).cast("I")[::step])
+        finally:
+            _DESTROY_IMAGE(image.contents.destroy_image)(image)
 
     def area(self, x: int, y: int, width: int, height: int) -> list[tuple[int, int, int]] | None:
         """The colours of a rectangle of the screen, row by row; None when it is off screen."""
