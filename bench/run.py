@@ -103,6 +103,7 @@ def run_scenario(scenario: Scenario, contestants: list[Contestant], args: argpar
                  screen: Screen) -> dict[str, list[Run]]:
     runs: dict[str, list[Run]] = {c.key: [] for c in contestants}
     total_rounds = args.warmup + runs_wanted
+    width = max(13, *(len(c.label) for c in contestants))
     print(f"Tessarin benchmark: {scenario.name}, {runs_wanted} runs per contestant "
           f"(+{args.warmup} warm-up), display {display}, {scenario.addresses()}"
           f"{' (private network)' if isolated else ''}")
@@ -116,9 +117,9 @@ def run_scenario(scenario: Scenario, contestants: list[Contestant], args: argpar
             runs[c.key].append(run)
             label = "warm-up" if warm else f"round {run.round}/{runs_wanted}"
             if run.ok:
-                print(f"  {label:<12} {c.label:<13} {scenario.line(run)}", flush=True)
+                print(f"  {label:<12} {c.label:<{width}} {scenario.line(run)}", flush=True)
             else:
-                print(f"  {label:<12} {c.label:<13} FAILED: {run.error}", flush=True)
+                print(f"  {label:<12} {c.label:<{width}} FAILED: {run.error}", flush=True)
             if args.verbose and run.requests:
                 print("    requests (ms from start): "
                       + ", ".join(f"{ms:,.1f} {what}" for ms, what in run.requests), file=sys.stderr)
