@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gtk/gtk_application.h"
 #include "platform/gtk/gdk_ptr.h"
+#include "platform/gtk/gtk_application.h"
 #include "platform/gtk/gtk_controls.h"
 #include "platform/gtk/surface_fixed.h"
 
