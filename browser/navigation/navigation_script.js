@@ -85,7 +85,8 @@
         for (var i = 0; attributes && i < attributes.length; i++) {
             var name = attributes[i].name, value = attributes[i].value;
             if (name === 'action' || name === 'formaction' || value.indexOf(from) < 0) continue;
-            attributes[i].value = rewrite(value);
+            var rewrittenValue = rewrite(value);
+            if (rewrittenValue !== value) attributes[i].value = rewrittenValue;
         }
         if (element.localName !== 'script') return;
         for (var child = element.firstChild; child; child = child.nextSibling) rewriteText(child);
@@ -94,8 +95,9 @@
         // In place: the parser goes on appending to this very node.
         var parent = node.parentNode;
         if (node.nodeType !== 3 || !parent || parent.localName !== 'script') return;
-        var data = node.data;
-        if (data.indexOf(from) >= 0) node.data = rewrite(data);
+        // Only when it changes: every write is a mutation this watch is told of again.
+        var data = node.data, rewritten = rewrite(data);
+        if (rewritten !== data) node.data = rewritten;
     }
     function rewriteRecords(records) {
         for (var i = 0; i < records.length; i++) {

@@ -179,6 +179,8 @@ bool NavigationInterceptor::DecideNavigation(WebKitNavigationPolicyDecision* dec
     // written for: nothing it does navigates any more, nor reaches the program.
     if (blankPending_ && engineUrl != "about:blank") {
         webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+        // The page's navigation has cancelled the blank page on its way: it comes again.
+        webkit_web_view_load_uri(view_, "about:blank");
         return true;
     }
     const auto kind = webkit_navigation_action_get_navigation_type(action);

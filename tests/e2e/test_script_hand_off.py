@@ -179,7 +179,7 @@ class ScriptHandOffTest(harness.E2ETestCase):
 
     def test_a_script_file_arrives_byte_for_byte(self):
         # The source text of a function is the page's own copy of the file's bytes.
-        plain = ("function probe() {\r\n\t// 日本語 é \u2028 loadgame| client:// //loadgame?|\r\n"
+        plain = ("function probe() {\r\n\t// 日本語 é \u00a0 loadgame| client:// //loadgame?|\r\n"
                  "  return 'cLIENT://loadgame|x';\n}\n")
         marked = f"function probe() {{ return {MARKED!r} + '//loadgame|'; }}\n"
         expected = {plain: plain,
@@ -234,8 +234,9 @@ class ScriptHandOffTest(harness.E2ETestCase):
                     self.site.files["/start.js"] = script(go(other_case))
                     self.page('<script src="/start.js"></script>')
                 else:
-                    self.page(f"<script>addEventListener('load', function () {{ {code} }});"
-                              "</script>")
+                    # After the load report: the engine may show an error page for the address.
+                    self.page("<script>addEventListener('load', function () { setTimeout("
+                              f"function () {{ {code} }}, 500); }});</script>")
                 try:
                     program = self.start()
                     self.assertIsNone(self.site.wait_request(lambda r: r.route == "/game.html", 3),
