@@ -38,15 +38,18 @@ std::optional<std::string> OriginalAddress(std::string_view routed, const Script
 
 std::string AddressOrigin(std::string_view address) {
     const std::string text(address);
-    // Normalized: a scheme's own port is left out, as in an Origin header.
     const platform::gtk::GOwnedPtr<GUri, g_uri_unref> owned(
         g_uri_parse(text.c_str(), G_URI_FLAGS_SCHEME_NORMALIZE, nullptr));
     GUri* uri = owned.get();
     if (!uri) return {};
     std::string origin;
     if (const char* host = g_uri_get_host(uri); host && *host) {
-        origin = AsciiLower(g_uri_get_scheme(uri)) + "://" + AsciiLower(host);
-        if (const int port = g_uri_get_port(uri); port >= 0) origin += ":" + std::to_string(port);
+        const std::string scheme = AsciiLower(g_uri_get_scheme(uri));
+        origin = scheme + "://" + AsciiLower(host);
+        // An Origin header leaves out the scheme's own port, which GLib fills in.
+        const int port = g_uri_get_port(uri);
+        const int own = scheme == "http" ? 80 : scheme == "https" ? 443 : -1;
+        if (port >= 0 && port != own) origin += ":" + std::to_string(port);
     }
     return origin;
 }
