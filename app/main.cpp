@@ -35,7 +35,8 @@ int main() {
     // The hand-off address is the program's rule; the browser only has to let it through.
     browser::webkit::WebKitBrowserFactory browsers(
         application, ProgramName,
-        {std::string(core::ProgramScheme), std::string(core::LoadGameAfterScheme)});
+        {std::string(core::ProgramScheme), std::string(core::LoadGameAfterScheme),
+         std::string(core::LoadGameMarker.substr(0, core::LoadGameMarker.find(':')))});
     platform::gtk::GtkShell shell(ApplicationId);
     return RunProgram({application, toolkit, browsers, shell}, TESSARIN_CHANNEL_ID,
                       TESSARIN_ADDRESS_BOX_TEXT);

@@ -118,6 +118,9 @@ void NavigationInterceptor::Navigate(const std::string& url, const NavigationDat
 void NavigationInterceptor::Stop() {
     afterBlank_ = nullptr;
     replay_.reset();
+    // The blank page has come already in the control the program was written for, so a Stop
+    // right after it leaves the blank page: the page it replaces must not live on.
+    if (blankPending_) return;
     webkit_web_view_stop_loading(view_);
 }
 
@@ -172,6 +175,14 @@ bool NavigationInterceptor::DecideNavigation(WebKitNavigationPolicyDecision* dec
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const char* uri = webkit_uri_request_get_uri(request);
     const std::string engineUrl = uri ? uri : "";
+    // The page that is being replaced by a blank page is gone in the control the program was
+    // written for: nothing it does navigates any more, nor reaches the program.
+    if (blankPending_ && engineUrl != "about:blank") {
+        webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+        // The page's navigation has cancelled the blank page on its way: it comes again.
+        webkit_web_view_load_uri(view_, "about:blank");
+        return true;
+    }
     const auto kind = webkit_navigation_action_get_navigation_type(action);
     const bool formSubmission = kind == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED ||
                                 kind == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED;
@@ -228,6 +239,7 @@ void NavigationInterceptor::script_message_cb(WebKitUserContentManager*,
 }
 
 void NavigationInterceptor::OnPageReport(const navigation::PageReport& report) {
+    if (blankPending_) return;
     switch (report.kind) {
         case navigation::PageReport::Kind::Form:
             submittedForm_ = report.form;
