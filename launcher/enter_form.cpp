@@ -28,6 +28,7 @@ TForm1::TForm1(forms::Services services, const core::BuildChannel& channel)
     form_->SetCaption(DesignCaption);
     form_->SetColor(platform::colors::Blue);
     form_->SetTransparentColor(platform::colors::Blue);
+    form_->SetFont(DesignFontFamily, DesignFontPixels);
     form_->SetIcon(toolkit.LoadBitmap("icon/tessarin-128.png"));
     form_->OnHitTest = [this](platform::Point p) { return HitTest(p); };
 
@@ -78,7 +79,7 @@ TForm1::TForm1(forms::Services services, const core::BuildChannel& channel)
     }
 
     Edit1 = toolkit.CreateEdit(*form_, {120, 584, 366, 21});
-    Edit1->SetText("http://127.0.0.1:8674/login.html?channel=0");
+    Edit1->SetText(std::string(channel_.addressBoxText));
     Button1 = toolkit.CreatePushButton(*form_, {492, 582, 93, 25});
     Button1->SetCaption("刷新（GO）");
     Button1->OnClick = [this] { Button1Click(); };

@@ -1,5 +1,7 @@
 // The program with its clear-cache dialog shown, for the end-to-end tests only: nothing in the
 // program itself shows the dialog. Everything else is the program as it ships.
+#include <string>
+
 #include "app/startup.h"
 #include "browser/webkit/webkit_browser_factory.h"
 #include "core/hand_off.h"
