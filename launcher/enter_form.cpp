@@ -157,6 +157,9 @@ void TForm1::WebBrowser1BeforeNavigate2(browser::BeforeNavigateArgs& args) {
     if (handOff.kind == core::HandOffKind::None) return;
     // The marked page itself never loads here.
     args.cancel = true;
+    // The game starts once. The launcher's own page is gone by then, but a window it opened
+    // can still send the hidden launcher's browser to a marked address.
+    if (GameLaunched) return;
     GameLaunched = true;
     if (!HandOverToGameWindow()) return;
     const std::string gameAddress = application.FromAnsiText(handOff.gameAddress);

@@ -10,7 +10,8 @@
 //    encoded in the page's code. Script files never pass through the page: the browser gives
 //    them the engine's spelling on their way. An address whose scheme the page spells in
 //    another letter case than the program's marked addresses is left as the page wrote it;
-//  - window.open of an address of the program's own is reported instead of failing;
+//  - window.open of the refused address is given the engine's spelling as well, so that it
+//    reaches the browser as the window it would open rather than failing;
 //  - every form submission reports what it sends (method, type, body), which the engine does
 //    not tell about its navigations.
 // Reports go to the browser through a message channel; each carries a key only this script
@@ -122,8 +123,9 @@
         }, true);
     }
 
-    // window.open throws on the refused address, and would open no window for any of the
-    // program's own.
+    // window.open throws on the refused address as a script file spells it. The browser is
+    // told of every address of the program's own through the window it would open, and opens
+    // none for them: the page gets null.
     function isProgramAddress(address) {
         var text = address.replace(/^[\t\n\f\r ]+/, '');
         return text.slice(0, scheme.length + 1).toLowerCase() === scheme + ':';
@@ -133,10 +135,7 @@
         var args = Array.prototype.slice.call(arguments);
         if (args.length && args[0] !== undefined) {
             args[0] = String(args[0]);
-            if (isProgramAddress(args[0])) {
-                send({key: key, kind: 'open', url: args[0]});
-                return null;
-            }
+            if (isProgramAddress(args[0])) args[0] = rewrite(args[0]);
         }
         return apply(open, this, args);
     };

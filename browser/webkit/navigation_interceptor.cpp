@@ -240,19 +240,9 @@ void NavigationInterceptor::script_message_cb(WebKitUserContentManager*,
 
 void NavigationInterceptor::OnPageReport(const navigation::PageReport& report) {
     if (blankPending_) return;
-    switch (report.kind) {
-        case navigation::PageReport::Kind::Form:
-            submittedForm_ = report.form;
-            break;
-        case navigation::PageReport::Kind::Open: {
-            // The page's window.open got nothing and opened nothing; what the program does
-            // with the address is up to it, as with a link that opens a window.
-            BeforeNavigateArgs args;
-            args.url = spelling_.PageAddress(report.url);
-            client_.InterceptedNavigation(args);
-            break;
-        }
-    }
+    // FIXME: pop-ups run the script of the page that opened them and report here too; a form
+    // of theirs stands in until the next form of this view's own replaces it.
+    if (report.kind == navigation::PageReport::Kind::Form) submittedForm_ = report.form;
 }
 
 }  // namespace browser::webkit
