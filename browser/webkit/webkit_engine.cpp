@@ -34,18 +34,31 @@ WebKitEngine::WebKitEngine(const std::string& programName) {
 }
 
 WebKitWebView* WebKitEngine::NewView() {
-    const auto firstView = firstView_.Get();
-    if (!firstView) {
-        auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context_.get()));
+    WebKitWebView* view = nullptr;
+    if (const auto firstView = firstView_.Get()) {
+        // Its own settings and content: only the process is shared.
+        auto settings = GRef<WebKitSettings>::Adopt(webkit_settings_new());
+        auto content = GRef<WebKitUserContentManager>::Adopt(webkit_user_content_manager_new());
+        view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", firstView.get(),
+                                            "settings", settings.get(), "user-content-manager",
+                                            content.get(), nullptr));
+    } else {
+        view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context_.get()));
         firstView_.Set(view);
-        return view;
     }
-    // Its own settings and content: only the process is shared.
-    auto settings = GRef<WebKitSettings>::Adopt(webkit_settings_new());
-    auto content = GRef<WebKitUserContentManager>::Adopt(webkit_user_content_manager_new());
-    return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", firstView.get(),
-                                        "settings", settings.get(), "user-content-manager",
-                                        content.get(), nullptr));
+    std::erase_if(views_, [](const auto& known) { return !known.Get(); });
+    views_.emplace_back().Set(view);
+    return view;
+}
+
+void WebKitEngine::EndWebProcesses() {
+    // A web process asked to quit finishes the script it is running first, and a page in an
+    // endless loop never does: the engine's watchdog ends it only seconds later. Ending the
+    // processes outright loses nothing: cookies live in the network process, which writes each
+    // one as it comes and quits on its own once the program is gone.
+    for (const auto& known : views_) {
+        if (const auto view = known.Get()) webkit_web_view_terminate_web_process(view.get());
+    }
 }
 
 }  // namespace browser::webkit

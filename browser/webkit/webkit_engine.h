@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <list>
 #include <string>
 
 #include "platform/gtk/gobject_ptr.h"
@@ -21,6 +22,9 @@ class WebKitEngine {
     // already running, and the program keeps one web process instead of two.
     WebKitWebView* NewView();
 
+    // Ends the web process behind every view made here, busy or not, at once.
+    void EndWebProcesses();
+
     // Where the engine keeps cookies, caches and site storage.
     WebKitWebsiteDataManager* DataManager() const {
         return webkit_web_context_get_website_data_manager(context_.get());
@@ -29,6 +33,8 @@ class WebKitEngine {
   private:
     platform::gtk::GRef<WebKitWebContext> context_;
     platform::gtk::GWeak<WebKitWebView> firstView_;
+    // Every view made here, for as long as it lives.
+    std::list<platform::gtk::GWeak<WebKitWebView>> views_;
 };
 
 }  // namespace browser::webkit

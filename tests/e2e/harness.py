@@ -357,6 +357,11 @@ class Program:
                 pass
         return names
 
+    def named(self, name: str) -> list[int]:
+        """The live processes of the run whose command name is `name` ("WebKitWebProces"; the
+        kernel keeps 15 characters of it)."""
+        return sorted(pid for pid in self.tree() if processes.command_name(pid) == name)
+
     def alive_seen(self) -> set[int]:
         """Processes ever seen in the tree that still run (zombies are collected, not counted)."""
         alive = set()
