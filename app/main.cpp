@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "browser/webkit/webkit_browser_factory.h"
 #include "core/hand_off.h"
+#include "platform/gtk/display_loss.h"
 #include "platform/gtk/gtk_application.h"
 #include "platform/gtk/gtk_shell.h"
 #include "platform/gtk/gtk_toolkit.h"
@@ -34,5 +35,8 @@ int main() {
         application, ProgramName,
         {std::string(core::ProgramScheme), std::string(core::LoadGameAfterScheme)});
     platform::gtk::GtkShell shell(ApplicationId);
+    // Without a display the program ends on the spot; the pages' processes end with it there
+    // too, as on every other way out.
+    platform::gtk::WhenDisplayLost([&browsers] { browsers.ShutDown(); });
     return RunProgram({application, toolkit, browsers, shell}, TESSARIN_CHANNEL_ID);
 }
