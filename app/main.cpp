@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/startup.h"
+#include "browser/webkit/user_folder_fallbacks.h"
 #include "browser/webkit/webkit_browser_factory.h"
 #include "core/hand_off.h"
 #include "platform/gtk/display_loss.h"
@@ -20,6 +21,8 @@ constexpr const char* ApplicationId = "org.tessarin.Tessarin";
 }  // namespace
 
 int main() {
+    // First: the toolkit and the engine read the user's folders once, at their start.
+    const auto folderFallbacks = browser::webkit::UserFolderFallbacks::Prepare(ProgramName);
     if (!platform::gtk::GtkPlatformApplication::OpenDisplay()) {
         std::fprintf(stderr,
                      "%s: there is no display to show the window on (DISPLAY is not set or cannot "

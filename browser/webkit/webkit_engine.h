@@ -5,6 +5,7 @@
 #include <list>
 #include <string>
 
+#include "browser/webkit/website_storage.h"
 #include "platform/gtk/gobject_ptr.h"
 
 namespace browser::webkit {
@@ -14,6 +15,7 @@ namespace browser::webkit {
 class WebKitEngine {
   public:
     explicit WebKitEngine(const std::string& programName);
+    ~WebKitEngine();
     WebKitEngine(const WebKitEngine&) = delete;
     WebKitEngine& operator=(const WebKitEngine&) = delete;
 
@@ -31,6 +33,7 @@ class WebKitEngine {
     }
 
   private:
+    WebsiteStorage storage_;
     platform::gtk::GRef<WebKitWebContext> context_;
     platform::gtk::GWeak<WebKitWebView> firstView_;
     // Every view made here, for as long as it lives.
