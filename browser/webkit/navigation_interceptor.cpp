@@ -3,6 +3,7 @@
 #include <random>
 #include <utility>
 
+#include "browser/navigation/local_files.h"
 #include "browser/navigation/navigation_script.h"
 #include "browser/navigation/post_body.h"
 #include "browser/navigation/post_replay_page.h"
@@ -186,6 +187,11 @@ bool NavigationInterceptor::DecideNavigation(WebKitNavigationPolicyDecision* dec
     const auto kind = webkit_navigation_action_get_navigation_type(action);
     const bool formSubmission = kind == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED ||
                                 kind == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED;
+    // No page, frame or window of the program ever shows a file of this machine.
+    if (navigation::IsLocalFileAddress(engineUrl)) {
+        webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+        return true;
+    }
 
     BeforeNavigateArgs args;
     if (InReplayPage()) {

@@ -30,6 +30,11 @@ WebKitEngine& WebKitBrowserFactory::Engine() {
     return *engine_;
 }
 
+void WebKitBrowserFactory::ShutDown() {
+    // An engine that never started has nothing to end.
+    if (engine_) engine_->EndWebProcesses();
+}
+
 WebsiteData& WebKitBrowserFactory::SiteData() {
     if (!siteData_) {
         siteData_ = std::make_unique<WebKitSiteStore>(Engine().DataManager(), application_.Input());

@@ -38,6 +38,7 @@ class WebKitWebBrowser : public platform::gtk::GtkControl<WebBrowser>,
     bool HasDocument() const override { return committed_; }
     void ExecScript(const std::string& script) override;
     void Focus() override;
+    void ShowNotice(const std::string& url, const std::string& text) override;
     void SetVisible(bool visible) override;
     bool Visible() const override;
 
@@ -48,6 +49,10 @@ class WebKitWebBrowser : public platform::gtk::GtkControl<WebBrowser>,
     static void load_changed_cb(WebKitWebView*, WebKitLoadEvent event, gpointer self);
     static gboolean load_failed_cb(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                                    gpointer self);
+    static gboolean load_failed_with_tls_errors_cb(WebKitWebView*, gchar* uri, GTlsCertificate*,
+                                                   GTlsCertificateFlags errors, gpointer self);
+    static void web_process_terminated_cb(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                          gpointer self);
     static void title_changed_cb(GObject*, GParamSpec*, gpointer self);
     static gboolean context_menu_cb(WebKitWebView*, WebKitContextMenu*, GdkEvent* event,
                                     WebKitHitTestResult*, gpointer self);

@@ -22,6 +22,7 @@ int main() {
     ProgramForms forms = CreateProgramForms({application, toolkit, browsers, shell}, 67);
     forms.cleanCache->Form().BringToFront();
     application.Run();
+    browsers.ShutDown();
     application.SetMessageFilter(nullptr);
     Form1 = nullptr;
     Form2 = nullptr;
