@@ -2,8 +2,10 @@
 #include <string>
 
 #include "app/startup.h"
+#include "browser/webkit/user_folder_fallbacks.h"
 #include "browser/webkit/webkit_browser_factory.h"
 #include "core/hand_off.h"
+#include "platform/gtk/display_loss.h"
 #include "platform/gtk/gtk_application.h"
 #include "platform/gtk/gtk_shell.h"
 #include "platform/gtk/gtk_toolkit.h"
@@ -22,6 +24,8 @@ constexpr const char* ApplicationId = "org.tessarin.Tessarin";
 }  // namespace
 
 int main() {
+    // First: the toolkit and the engine read the user's folders once, at their start.
+    const auto folderFallbacks = browser::webkit::UserFolderFallbacks::Prepare(ProgramName);
     if (!platform::gtk::GtkPlatformApplication::OpenDisplay()) {
         std::fprintf(stderr,
                      "%s: there is no display to show the window on (DISPLAY is not set or cannot "
@@ -35,8 +39,12 @@ int main() {
     // The hand-off address is the program's rule; the browser only has to let it through.
     browser::webkit::WebKitBrowserFactory browsers(
         application, ProgramName,
-        {std::string(core::ProgramScheme), std::string(core::LoadGameAfterScheme)});
+        {std::string(core::ProgramScheme), std::string(core::LoadGameAfterScheme),
+         std::string(core::LoadGameMarker.substr(0, core::LoadGameMarker.find(':')))});
     platform::gtk::GtkShell shell(ApplicationId);
+    // Without a display the program ends on the spot; the pages' processes end with it there
+    // too, as on every other way out.
+    platform::gtk::WhenDisplayLost([&browsers] { browsers.ShutDown(); });
     return RunProgram({application, toolkit, browsers, shell}, TESSARIN_CHANNEL_ID,
                       TESSARIN_ADDRESS_BOX_TEXT);
 }

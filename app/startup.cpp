@@ -32,6 +32,9 @@ int RunProgram(forms::Services services, std::int32_t channelId, std::string_vie
     try {
         ProgramForms forms = CreateProgramForms(services, channelId, addressBoxText);
         application.Run();
+        // The windows are still there, and so are their pages: their processes end with the
+        // program, busy or not.
+        services.browsers.ShutDown();
     } catch (const std::exception& error) {
         application.ShowException(error.what());
     } catch (...) {

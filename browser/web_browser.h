@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "browser/website_data.h"
+#include "browser/page_trouble.h"
 #include "browser/website_data.h"
 #include "platform/controls.h"
 
@@ -54,12 +54,22 @@ class WebBrowser : public platform::Control {
 
     virtual void Focus() = 0;
 
+    // Shows `text`, a short notice of the program's own, in place of the page, standing for
+    // `url`: the control's location is then `url`, so that a reload asks for the page again.
+    virtual void ShowNotice(const std::string& url, const std::string& text) = 0;
+
     // Events, for the main page and for frames alike.
     std::function<void(BeforeNavigateArgs&)> OnBeforeNavigate2;
     std::function<void(const std::string& url)> OnNavigateComplete2;
     std::function<void()> OnDocumentComplete;
     std::function<void(const std::string& text)> OnTitleChange;
     std::function<void()> OnDownloadComplete;
+    // The process behind the page ended without the page asking for it: the view shows nothing
+    // more until something is loaded into it again.
+    std::function<void(ProcessEnd why)> OnProcessTerminated;
+    // The page at `url` was not loaded because its server's certificate did not verify; the
+    // view shows nothing of it.
+    std::function<void(const std::string& url, CertificateProblems problems)> OnCertificateRefused;
 };
 
 struct BrowserOptions {
@@ -77,6 +87,11 @@ class BrowserFactory {
 
     // The store of website data behind every browser the factory makes.
     virtual WebsiteData& SiteData() = 0;
+
+    // Ends the processes behind every page at once. The program calls it on its way out, once
+    // its loop is over: a page busy in a script would otherwise keep its process running for
+    // seconds after the program has gone.
+    virtual void ShutDown() = 0;
 };
 
 }  // namespace browser

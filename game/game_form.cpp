@@ -6,6 +6,7 @@
 #include "cache/cache_purge.h"
 #include "core/float_masks.h"
 #include "core/game_key_filter.h"
+#include "core/page_notices.h"
 #include "platform/application.h"
 #include "platform/toolkit.h"
 
@@ -78,6 +79,13 @@ TForm2::TForm2(forms::Services services) : services_(services) {
     WebBrowser1->OnDocumentComplete = [this] { WebBrowser1DocumentComplete(); };
     WebBrowser1->OnDownloadComplete = [this] { WebBrowser1DownloadComplete(); };
     WebBrowser1->OnTitleChange = [this](const std::string& text) { WebBrowser1TitleChange(text); };
+    WebBrowser1->OnProcessTerminated = [this](browser::ProcessEnd why) {
+        WebBrowser1ProcessTerminated(why);
+    };
+    WebBrowser1->OnCertificateRefused = [this](const std::string& url,
+                                               browser::CertificateProblems problems) {
+        WebBrowser1CertificateRefused(url, problems);
+    };
 
     PopupMenu1 = toolkit.CreatePopupMenu();
     N1 = &PopupMenu1->AddItem("刷新", "F5");
@@ -314,9 +322,32 @@ void TForm2::WebBrowser1DownloadComplete() {
     if (GameOpened) FitBrowser();
 }
 
+void TForm2::WebBrowser1ProcessTerminated(browser::ProcessEnd why) {
+    if (why == browser::ProcessEnd::EndedByProgram || !GameOpened) return;
+    const std::string location = WebBrowser1->LocationURL();
+    if (location.empty() || location.find(AboutBlank) != std::string::npos) return;
+    // The page is asked for afresh, as F5 asks for it: a game reached by a form post is not
+    // posted again.
+    switch (crashRecovery_.Crashed(services_.application.TickCount())) {
+        case core::CrashResponse::Reload:
+            WebBrowser1->Navigate(location);
+            break;
+        case core::CrashResponse::GiveUp:
+            WebBrowser1->ShowNotice(location, core::GameCrashLoopNotice());
+            break;
+    }
+}
+
+void TForm2::WebBrowser1CertificateRefused(const std::string& url,
+                                           browser::CertificateProblems problems) {
+    WebBrowser1->ShowNotice(url, core::CertificateNotice(url, problems));
+}
+
 void TForm2::RefreshGame() {
     const std::string location = WebBrowser1->LocationURL();
     if (location.find(AboutBlank) != std::string::npos) return;
+    // The player asks for the page: a crash loop behind it is theirs to try again.
+    crashRecovery_.Forget();
     // A fresh navigation to the address: a page reached by a form post is not posted again.
     WebBrowser1->Navigate(location);
 }

@@ -7,6 +7,7 @@
 #include "browser/web_browser.h"
 #include "controls/skin_button.h"
 #include "core/channel_rules.h"
+#include "core/crash_recovery.h"
 #include "core/game_window_rules.h"
 #include "forms/services.h"
 #include "game/game_window.h"
@@ -54,6 +55,9 @@ class TForm2 : public GameWindow {
     void WebBrowser1DocumentComplete();
     void WebBrowser1DownloadComplete();
     void WebBrowser1TitleChange(const std::string& text);
+    void WebBrowser1ProcessTerminated(browser::ProcessEnd why);
+    void WebBrowser1CertificateRefused(const std::string& url,
+                                       browser::CertificateProblems problems);
     void Panel1Paint();
     void Panel1MouseDown(platform::MouseButton button);
     void Panel1DblClick();
@@ -129,4 +133,5 @@ class TForm2 : public GameWindow {
     // The switches of the channel handed over with the game.
     core::ChannelRules rules_;
     bool shownBefore_ = false;
+    core::CrashRecovery crashRecovery_;
 };

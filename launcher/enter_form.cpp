@@ -7,6 +7,7 @@
 #include "core/hand_off.h"
 #include "core/launcher_links.h"
 #include "core/launcher_rules.h"
+#include "core/page_notices.h"
 #include "launcher/launcher_scripts.h"
 #include "launcher/program_state.h"
 #include "platform/application.h"
@@ -54,6 +55,13 @@ TForm1::TForm1(forms::Services services, const core::BuildChannel& channel)
     };
     WebBrowser1->OnDocumentComplete = [this] { WebBrowser1DocumentComplete(); };
     WebBrowser1->OnTitleChange = [this](const std::string& text) { WebBrowser1TitleChange(text); };
+    WebBrowser1->OnProcessTerminated = [this](browser::ProcessEnd why) {
+        WebBrowser1ProcessTerminated(why);
+    };
+    WebBrowser1->OnCertificateRefused = [this](const std::string& url,
+                                               browser::CertificateProblems problems) {
+        WebBrowser1CertificateRefused(url, problems);
+    };
 
     Panel_CloseBtn = toolkit.CreatePanel(*form_, {1050, 60, 36, 36});
     Panel_CloseBtn->SetColor(platform::colors::ActiveCaption);
@@ -157,6 +165,9 @@ void TForm1::WebBrowser1BeforeNavigate2(browser::BeforeNavigateArgs& args) {
     if (handOff.kind == core::HandOffKind::None) return;
     // The marked page itself never loads here.
     args.cancel = true;
+    // The game starts once. The launcher's own page is gone by then, but a window it opened
+    // can still send the hidden launcher's browser to a marked address.
+    if (GameLaunched) return;
     GameLaunched = true;
     if (!HandOverToGameWindow()) return;
     const std::string gameAddress = application.FromAnsiText(handOff.gameAddress);
@@ -171,6 +182,7 @@ bool TForm1::HandOverToGameWindow() {
     // Start-up hands the game window in before the loop runs, so a page can never get here
     // first; if it somehow did, the launcher stays as it is rather than hide for nothing.
     if (!gameWindow_) return false;
+    handedOver_ = true;
     WebBrowser1->Navigate(AboutBlank);
     WebBrowser1->Stop();
     form_->Hide();
@@ -194,6 +206,26 @@ void TForm1::WebBrowser1TitleChange(const std::string& text) {
     // Only a complete page loses its scroll bars; a page without a root keeps them.
     if (WebBrowser1->ReadyState() != browser::WebBrowser::ReadyStateComplete) return;
     RunScript(browser::HideScrollBarsScript());
+}
+
+void TForm1::WebBrowser1ProcessTerminated(browser::ProcessEnd why) {
+    if (why == browser::ProcessEnd::EndedByProgram || handedOver_) return;
+    const auto* entry = channel_.entry;
+    if (!entry) return;
+    const std::string loginPage(entry->LoginPage);
+    switch (crashRecovery_.Crashed(services_.application.TickCount())) {
+        case core::CrashResponse::Reload:
+            WebBrowser1->Navigate(loginPage);
+            break;
+        case core::CrashResponse::GiveUp:
+            WebBrowser1->ShowNotice(loginPage, core::LoginCrashLoopNotice());
+            break;
+    }
+}
+
+void TForm1::WebBrowser1CertificateRefused(const std::string& url,
+                                           browser::CertificateProblems problems) {
+    WebBrowser1->ShowNotice(url, core::CertificateNotice(url, problems));
 }
 
 void TForm1::GraphicControl1Click() {

@@ -8,6 +8,7 @@
 #include "channel/channel_table.h"
 #include "controls/skin_button.h"
 #include "core/channel_rules.h"
+#include "core/crash_recovery.h"
 #include "forms/services.h"
 #include "game/game_window.h"
 #include "platform/controls.h"
@@ -49,6 +50,9 @@ class TForm1 {
     void WebBrowser1NavigateComplete2(const std::string& url);
     void WebBrowser1DocumentComplete();
     void WebBrowser1TitleChange(const std::string& text);
+    void WebBrowser1ProcessTerminated(browser::ProcessEnd why);
+    void WebBrowser1CertificateRefused(const std::string& url,
+                                       browser::CertificateProblems problems);
 
     void CreateShortcuts();
     // Writes the desktop shortcut `name` to `target` with `description`, unless the desktop
@@ -87,4 +91,7 @@ class TForm1 {
     forms::Services services_;
     core::BuildChannel channel_;
     GameWindow* gameWindow_ = nullptr;
+    // Once the game window has taken over, the launcher's page is never shown again.
+    bool handedOver_ = false;
+    core::CrashRecovery crashRecovery_;
 };

@@ -31,6 +31,14 @@ void FakeWebBrowser::RaiseTitleChange(const std::string& text) {
     if (OnTitleChange) OnTitleChange(text);
 }
 
+void FakeWebBrowser::RaiseProcessTerminated(ProcessEnd why) {
+    if (OnProcessTerminated) OnProcessTerminated(why);
+}
+
+void FakeWebBrowser::RaiseCertificateRefused(const std::string& url, CertificateProblems problems) {
+    if (OnCertificateRefused) OnCertificateRefused(url, problems);
+}
+
 std::unique_ptr<WebBrowser> FakeBrowserFactory::CreateWebBrowser(platform::Container& parent,
                                                                  const platform::Rect& bounds,
                                                                  const BrowserOptions& options) {

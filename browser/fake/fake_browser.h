@@ -32,6 +32,11 @@ class FakeWebBrowser : public platform::headless::HeadlessControl<WebBrowser> {
         if (hasDocument) scripts.push_back(script);
     }
     void Focus() override { ++focusRequests; }
+    // A notice stands for its address as the engine's does: it becomes the location.
+    void ShowNotice(const std::string& url, const std::string& text) override {
+        notices.push_back({url, text});
+        location = url;
+    }
 
     // The page inside the control, as the target of input aimed at the page.
     platform::WindowHandle PageHandle() const { return &page_; }
@@ -41,12 +46,21 @@ class FakeWebBrowser : public platform::headless::HeadlessControl<WebBrowser> {
     void RaiseNavigateComplete(const std::string& url);
     void RaiseDocumentComplete();
     void RaiseTitleChange(const std::string& text);
+    void RaiseProcessTerminated(ProcessEnd why);
+    void RaiseCertificateRefused(const std::string& url, CertificateProblems problems);
+
+    struct Notice {
+        std::string url;
+        std::string text;
+        friend bool operator==(const Notice&, const Notice&) = default;
+    };
 
     std::vector<std::string> navigations;
     // What came with each navigation that carried data, in order.
     std::vector<NavigationData> navigationData;
     // The scripts that ran, in order.
     std::vector<std::string> scripts;
+    std::vector<Notice> notices;
     int stops = 0;
     int focusRequests = 0;
     bool busy = false;
@@ -67,9 +81,11 @@ class FakeBrowserFactory : public BrowserFactory {
                                                  const platform::Rect& bounds,
                                                  const BrowserOptions& options) override;
     WebsiteData& SiteData() override { return siteData; }
+    void ShutDown() override { ++shutDowns; }
     // Browsers in the order they were made.
     std::vector<FakeWebBrowser*> browsers;
     FakeWebsiteData siteData;
+    int shutDowns = 0;
 
   private:
     platform::headless::ControlTree& tree_;

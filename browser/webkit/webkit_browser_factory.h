@@ -21,6 +21,7 @@ class WebKitBrowserFactory : public BrowserFactory {
                                                  const platform::Rect& bounds,
                                                  const BrowserOptions& options) override;
     WebsiteData& SiteData() override;
+    void ShutDown() override;
 
   private:
     WebKitEngine& Engine();

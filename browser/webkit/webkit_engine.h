@@ -2,8 +2,10 @@
 
 #include <webkit2/webkit2.h>
 
+#include <list>
 #include <string>
 
+#include "browser/webkit/website_storage.h"
 #include "platform/gtk/gobject_ptr.h"
 
 namespace browser::webkit {
@@ -13,6 +15,7 @@ namespace browser::webkit {
 class WebKitEngine {
   public:
     explicit WebKitEngine(const std::string& programName);
+    ~WebKitEngine();
     WebKitEngine(const WebKitEngine&) = delete;
     WebKitEngine& operator=(const WebKitEngine&) = delete;
 
@@ -21,14 +24,22 @@ class WebKitEngine {
     // already running, and the program keeps one web process instead of two.
     WebKitWebView* NewView();
 
+    // Ends the web process behind every view made here, busy or not, at once.
+    void EndWebProcesses();
+
     // Where the engine keeps cookies, caches and site storage.
     WebKitWebsiteDataManager* DataManager() const {
         return webkit_web_context_get_website_data_manager(context_.get());
     }
 
+    WebKitWebContext* Context() const { return context_.get(); }
+
   private:
+    WebsiteStorage storage_;
     platform::gtk::GRef<WebKitWebContext> context_;
     platform::gtk::GWeak<WebKitWebView> firstView_;
+    // Every view made here, for as long as it lives.
+    std::list<platform::gtk::GWeak<WebKitWebView>> views_;
 };
 
 }  // namespace browser::webkit

@@ -1,5 +1,8 @@
 #include "browser/webkit/webkit_web_browser.h"
 
+#include "browser/navigation/notice_page.h"
+#include "browser/webkit/page_trouble_signals.h"
+
 namespace browser::webkit {
 
 using platform::gtk::GRef;
@@ -25,12 +28,18 @@ WebKitWebBrowser::WebKitWebBrowser(platform::gtk::GtkPlatformApplication& applic
       application_(application),
       view_(GRef<WebKitWebView>::Share(engine.NewView())),
       curtain_(GRef<GtkWidget>::Share(gtk_event_box_new())),
+      popups_(view_.get(), spelling,
+              [this](const std::string& url) {
+                  BeforeNavigateArgs args;
+                  args.url = url;
+                  InterceptedNavigation(args);
+              }),
       interceptor_(view_.get(), spelling, *this) {
     WebKitWebView* view = view_.get();
     webkit_web_view_set_background_color(view, &InitialBackground);
     // A link or form aimed at a new window that a script activates would otherwise be dropped
-    // as an unwanted pop-up before the program hears of it. No window opens either way: the
-    // view makes none.
+    // as an unwanted pop-up before the program hears of it, and the link buttons' pop-ups come
+    // from a script of the program's, not from a click in the page.
     webkit_settings_set_javascript_can_open_windows_automatically(
         webkit_web_view_get_settings(view), TRUE);
     if (!options.acceleratedCompositing) {
@@ -49,6 +58,9 @@ WebKitWebBrowser::WebKitWebBrowser(platform::gtk::GtkPlatformApplication& applic
     gtk_widget_show(overlay);
     g_signal_connect(view, "load-changed", G_CALLBACK(load_changed_cb), this);
     g_signal_connect(view, "load-failed", G_CALLBACK(load_failed_cb), this);
+    g_signal_connect(view, "load-failed-with-tls-errors",
+                     G_CALLBACK(load_failed_with_tls_errors_cb), this);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(web_process_terminated_cb), this);
     g_signal_connect(view, "notify::title", G_CALLBACK(title_changed_cb), this);
     g_signal_connect(view, "context-menu", G_CALLBACK(context_menu_cb), this);
 }
@@ -91,6 +103,12 @@ void WebKitWebBrowser::Focus() {
     gtk_widget_grab_focus(GTK_WIDGET(view_.get()));
 }
 
+void WebKitWebBrowser::ShowNotice(const std::string& url, const std::string& text) {
+    const std::string page = navigation::NoticePage(text);
+    // The notice stands in for the page at `url`, which thereby stays the view's address.
+    webkit_web_view_load_alternate_html(view_.get(), page.c_str(), url.c_str(), nullptr);
+}
+
 void WebKitWebBrowser::InterceptedNavigation(BeforeNavigateArgs& args) {
     if (OnBeforeNavigate2) OnBeforeNavigate2(args);
 }
@@ -127,6 +145,28 @@ gboolean WebKitWebBrowser::load_failed_cb(WebKitWebView*, WebKitLoadEvent, gchar
     browser->interceptor_.LoadFailed();
     // A load that another one replaced is not an error page; the engine shows the others.
     return g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
+}
+
+gboolean WebKitWebBrowser::load_failed_with_tls_errors_cb(WebKitWebView*, gchar* uri,
+                                                          GTlsCertificate*,
+                                                          GTlsCertificateFlags errors,
+                                                          gpointer self) {
+    auto* browser = static_cast<WebKitWebBrowser*>(self);
+    // The load has ended here, as a failed one does; the page is never shown either way.
+    browser->interceptor_.LoadFailed();
+    if (!browser->OnCertificateRefused) return FALSE;
+    browser->OnCertificateRefused(uri ? uri : "", CertificateProblemsFor(errors));
+    return TRUE;
+}
+
+void WebKitWebBrowser::web_process_terminated_cb(WebKitWebView*,
+                                                 WebKitWebProcessTerminationReason reason,
+                                                 gpointer self) {
+    auto* browser = static_cast<WebKitWebBrowser*>(self);
+    // Whatever the page had committed went with its process.
+    browser->committed_ = false;
+    browser->readyState_ = 0;
+    if (browser->OnProcessTerminated) browser->OnProcessTerminated(ProcessEndFor(reason));
 }
 
 void WebKitWebBrowser::title_changed_cb(GObject*, GParamSpec*, gpointer self) {

@@ -7,6 +7,7 @@
 #include "browser/navigation/engine_address.h"
 #include "browser/web_browser.h"
 #include "browser/webkit/navigation_interceptor.h"
+#include "browser/webkit/popup_window.h"
 #include "browser/webkit/webkit_engine.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_application.h"
@@ -37,6 +38,7 @@ class WebKitWebBrowser : public platform::gtk::GtkControl<WebBrowser>,
     bool HasDocument() const override { return committed_; }
     void ExecScript(const std::string& script) override;
     void Focus() override;
+    void ShowNotice(const std::string& url, const std::string& text) override;
     void SetVisible(bool visible) override;
     bool Visible() const override;
 
@@ -47,6 +49,10 @@ class WebKitWebBrowser : public platform::gtk::GtkControl<WebBrowser>,
     static void load_changed_cb(WebKitWebView*, WebKitLoadEvent event, gpointer self);
     static gboolean load_failed_cb(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                                    gpointer self);
+    static gboolean load_failed_with_tls_errors_cb(WebKitWebView*, gchar* uri, GTlsCertificate*,
+                                                   GTlsCertificateFlags errors, gpointer self);
+    static void web_process_terminated_cb(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                          gpointer self);
     static void title_changed_cb(GObject*, GParamSpec*, gpointer self);
     static gboolean context_menu_cb(WebKitWebView*, WebKitContextMenu*, GdkEvent* event,
                                     WebKitHitTestResult*, gpointer self);
@@ -57,6 +63,8 @@ class WebKitWebBrowser : public platform::gtk::GtkControl<WebBrowser>,
     platform::gtk::GRef<GtkWidget> curtain_;
     bool committed_ = false;
     int readyState_ = 0;
+    // The windows the pages open.
+    PopupWindows popups_;
     // Last, so that it goes first, while the view it watches is still there.
     NavigationInterceptor interceptor_;
 };

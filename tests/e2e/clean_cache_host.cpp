@@ -16,11 +16,13 @@ int main() {
     platform::gtk::GtkToolkit toolkit(application);
     browser::webkit::WebKitBrowserFactory browsers(
         application, "tessarin",
-        {std::string(core::ProgramScheme), std::string(core::LoadGameAfterScheme)});
+        {std::string(core::ProgramScheme), std::string(core::LoadGameAfterScheme),
+         std::string(core::LoadGameMarker.substr(0, core::LoadGameMarker.find(':')))});
     platform::gtk::GtkShell shell("org.tessarin.Tessarin");
     ProgramForms forms = CreateProgramForms({application, toolkit, browsers, shell}, 67);
     forms.cleanCache->Form().BringToFront();
     application.Run();
+    browsers.ShutDown();
     application.SetMessageFilter(nullptr);
     Form1 = nullptr;
     Form2 = nullptr;

@@ -319,7 +319,10 @@ class Program:
     window: int | None = None
 
     @classmethod
-    def start(cls, binary: Path, profile: Profile, xserver: XServer, log: Path) -> "Program":
+    def start(cls, binary: Path, profile: Profile, xserver: XServer, log: Path,
+              wrapper: list[str] | None = None) -> "Program":
+        """`wrapper` runs first and must exec the program (given as its last argument) in its
+        own process: a namespace or a privilege of the test's own making."""
         tag = f"{RUN_TAG_VAR}={uuid.uuid4().hex}"
         env = {k: v for k, v in xserver.env.items()
                if not k.startswith("XDG_") and k not in ("DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER")}
@@ -327,7 +330,8 @@ class Program:
         name, _, value = tag.partition("=")
         env[name] = value
         with open(log, "wb") as out:
-            proc = subprocess.Popen([str(binary)], env=env, cwd=profile.root / "home",
+            proc = subprocess.Popen([*(wrapper or []), str(binary)], env=env,
+                                    cwd=profile.root / "home",
                                     stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
                                     preexec_fn=processes.die_with_parent)
         program = cls(proc, tag.encode(), log)
@@ -356,6 +360,11 @@ class Program:
             except OSError:
                 pass
         return names
+
+    def named(self, name: str) -> list[int]:
+        """The live processes of the run whose command name is `name` ("WebKitWebProces"; the
+        kernel keeps 15 characters of it)."""
+        return sorted(pid for pid in self.tree() if processes.command_name(pid) == name)
 
     def alive_seen(self) -> set[int]:
         """Processes ever seen in the tree that still run (zombies are collected, not counted)."""
@@ -451,13 +460,14 @@ class E2ETestCase(unittest.TestCase):
         return self.xserver.save(f"{self._label()}-{label}", image)
 
     def launch(self, channel: int = 67, profile: Profile | None = None,
-               caption: str = "Tessarin", login_route: str | None = "/login.html") -> Program:
+               caption: str = "Tessarin", login_route: str | None = "/login.html",
+               wrapper: list[str] | None = None) -> Program:
         """Starts the program and waits for its window and, if `login_route` is given, for the
         login page to be asked for and loaded (the page reports its load event)."""
         profile = profile or self.new_profile()
         after = self.site.last_seq()
         log = self.logs / f"program-{len(self._programs)}.log"
-        program = Program.start(program_binary(channel), profile, self.xserver, log)
+        program = Program.start(program_binary(channel), profile, self.xserver, log, wrapper)
         self._programs.append(program)
         windows = wait_until(lambda: program.proc.poll() is None and
                              self.xserver.find_windows(f"^{re.escape(caption)}$"),

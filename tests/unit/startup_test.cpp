@@ -37,10 +37,13 @@ TEST(Startup, RunShowsOnlyTheLauncherAndClosingItEndsTheProgram) {
         forms[0]->Close();
         // The hidden game window does not keep the program alive.
         EXPECT_TRUE(world.application.Terminated());
+        // The pages' processes end once the loop is over, not before.
+        EXPECT_EQ(world.browsers.shutDowns, 0);
         checked = true;
     };
     EXPECT_EQ(RunProgram(world.services(), 67), 0);
     EXPECT_TRUE(checked);
+    EXPECT_EQ(world.browsers.shutDowns, 1);
     EXPECT_TRUE(world.application.exceptions.empty());
 }
 

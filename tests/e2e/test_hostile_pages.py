@@ -1,0 +1,120 @@
+"""Hostile or broken pages: the program's own windows keep answering while a page spins, grows
+without end or alerts for ever; a page cannot forge the navigation script's reports, nor reach
+the machine's files."""
+
+import time
+import unittest
+
+import harness
+from harness import wait_until
+
+HOSTILE = f"{harness.SITE}/hostile.html"
+GAME = f"{harness.SITE}/game.html"
+RESTORED = {"x": 192, "y": 108, "width": 1536, "height": 864}
+
+
+def link_scenario(address: str) -> str:
+    return ("addEventListener('load', function () { var a = document.createElement('a'); "
+            f"a.href = {address!r}; document.body.appendChild(a); a.click(); }});")
+
+
+def resident_mib(pid: int) -> int:
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1]) // 1024
+    except OSError:
+        pass
+    return 0
+
+
+class HostilePagesTest(harness.E2ETestCase):
+
+    def start_hostile_game(self, mode: str) -> tuple[harness.Program, int]:
+        self.site.scenario = link_scenario(f"client://loadgame|{HOSTILE}?{mode}")
+        program = self.launch(67)
+        self.assertIsNotNone(self.site.wait_report(
+            lambda r: r["type"] == "load" and r["page"].startswith("/hostile.html")),
+            f"the hostile page never loaded:\n{program.output()}")
+        windows = wait_until(lambda: self.xserver.find_windows("^Tessarin$"), 10, 0.1)
+        self.assertEqual(len(windows), 1)
+        return program, windows[0]
+
+    def wait_geometry(self, window: int, expected: dict) -> None:
+        self.assertTrue(wait_until(lambda: all(self.xserver.geometry(window)[k] == v
+                                               for k, v in expected.items()), 10, 0.1),
+                        f"window at {self.xserver.geometry(window)}, not {expected}")
+
+    def assert_window_answers(self, program: harness.Program, window: int) -> None:
+        """The title bar drags the window, and the close button asks before it ends anything."""
+        self.wait_geometry(window, RESTORED)
+        started = time.monotonic()
+        self.x.drag((RESTORED["x"] + 800, RESTORED["y"] + 15), (-60, 40))
+        moved = {"x": RESTORED["x"] - 60, "y": RESTORED["y"] + 40}
+        self.wait_geometry(window, moved)
+        print(f"\ndragged in {time.monotonic() - started:.2f} s")
+        close = (moved["x"] + RESTORED["width"] - 2 - 5 - 15, moved["y"] + 2 + 15)
+        self.x.click(*close)
+        self.assertTrue(wait_until(lambda: self.xserver.find_windows("^提示$"), 10, 0.1),
+                        "the close button did not ask")
+        self.x.key("alt+n")
+        self.assertTrue(wait_until(lambda: not self.xserver.find_windows("^提示$"), 10, 0.1))
+        self.assertIsNone(program.proc.poll())
+
+    def test_a_spinning_page(self):
+        program, window = self.start_hostile_game("spin")
+        self.assert_window_answers(program, window)
+
+    def test_an_alert_loop(self):
+        program, window = self.start_hostile_game("alerts")
+        # The engine shows the alerts inside the page, never as windows of their own.
+        time.sleep(1.5)
+        self.assertEqual(self.xserver.find_windows("^Tessarin$"), [window])
+        self.assert_window_answers(program, window)
+
+    def test_a_page_that_allocates_without_end(self):
+        program, window = self.start_hostile_game("grow")
+
+        def loads() -> int:
+            return len([r for r in self.site.reports() if r["type"] == "load"
+                        and r["page"].startswith("/hostile.html")])
+        peak = 0
+        deadline = time.monotonic() + 120
+        # Ended at its limit and loaded again, twice.
+        while loads() < 3 and time.monotonic() < deadline:
+            peak = max([peak] + [resident_mib(p) for p in program.named("WebKitWebProces")])
+            time.sleep(0.2)
+        print(f"\nweb process peak {peak} MiB; page loaded {loads()} times")
+        self.assertEqual(loads(), 3, f"the page was not ended at its limit:\n{program.output()}")
+        self.assertLess(peak, 3 * 1024, "the web process went far past its memory limit")
+        self.assert_window_answers(program, window)
+
+    def test_a_forged_report_without_the_key_does_nothing(self):
+        self.site.scenario = (
+            "addEventListener('load', function () {"
+            "  var channel = window.webkit.messageHandlers.tessarinNavigation;"
+            f"  channel.postMessage({{kind: 'open', url: 'client://loadgame|{GAME}?forged=1'}});"
+            f"  channel.postMessage({{key: 'guess', kind: 'open', url: '{GAME}?openmode=1'}});"
+            "  reportToServer({type: 'forged'}); });")
+        program = self.launch(67)
+        self.assertIsNotNone(self.site.wait_report(lambda r: r["type"] == "forged"))
+        self.assertIsNone(self.site.wait_get("/game.html", 3), "a forged report started the game")
+        self.assertEqual(len(self.xserver.find_windows("^Tessarin$")), 1)
+        self.assertIsNone(program.proc.poll())
+
+    def test_no_local_files(self):
+        program, _ = self.start_hostile_game("files")
+        still = self.site.wait_report(lambda r: r["type"] == "still-here")
+        self.assertIsNotNone(still, f"the page was navigated away:\n{program.output()}")
+        with open("/etc/hostname") as file:
+            hostname = file.read().strip()
+        for report in self.site.reports():
+            if report["type"] in ("fetch", "frame"):
+                self.assertNotIn(hostname, report.get("text", ""), f"a local file leaked: {report}")
+        fetched = [r for r in self.site.reports() if r["type"] == "fetch"]
+        self.assertEqual([r["text"] for r in fetched], ["blocked"])
+
+
+if __name__ == "__main__":
+    unittest.main()
