@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gtk/gdk_ptr.h"
 #include "platform/gtk/gtk_application.h"
 #include "platform/gtk/gtk_controls.h"
 #include "platform/gtk/surface_fixed.h"
