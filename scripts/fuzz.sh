@@ -48,20 +48,20 @@ for target in "${targets[@]}"; do
     touch "$started"
     echo "fuzz: $target for ${seconds}s" >&2
     # A finding ends the run early; it is saved under $findings.
+    began=$SECONDS
     nice -n 10 "$program" -max_total_time="$seconds" -print_final_stats=1 -max_len=2048 \
         -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$findings/" "$work" "$seeds" \
         >"$log" 2>&1 || true
-    runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -1)
+    runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -1 || true)
     runs=${runs:-0}
-    took=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | awk '{print $5}' | tail -1)
-    took=${took:-$seconds}
+    took=$((SECONDS - began))
     found=$(find "$findings" -type f -newer "$started" | wc -l)
     [ "$found" -eq 0 ] || status=1
     results+=("$(printf '%-16s %6ss %14s runs %10s/s %3s findings' "$target" "$took" "$runs" \
         "$((runs / (took > 0 ? took : 1)))" "$found")")
     if [ "$merge" -eq 1 ]; then
         # Only inputs that reach code the committed ones do not are added.
-        nice -n 10 "$program" -merge=1 -max_len=2048 "$seeds" "$work" >>"$log" 2>&1
+        nice -n 10 "$program" -merge=1 -max_len=2048 "$seeds" "$work" >>"$log" 2>&1 || true
     fi
 done
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-// Reads back a literal as CppStringLiteral writes it: printable ASCII, "\\", "\"" and
+// Reads back a literal as CppStringLiteral writes it: printable ASCII, "\\", "\"", "\?" and
 // three-digit octal escapes. Nothing for anything else.
 std::optional<std::string> ReadLiteral(std::string_view literal) {
     if (literal.size() < 2 || literal.front() != '"' || literal.back() != '"') return std::nullopt;
@@ -29,7 +29,7 @@ std::optional<std::string> ReadLiteral(std::string_view literal) {
         }
         if (i + 1 >= literal.size()) return std::nullopt;
         const char next = literal[i + 1];
-        if (next == '\\' || next == '"') {
+        if (next == '\\' || next == '"' || next == '?') {
             bytes += next;
             ++i;
             continue;
