@@ -140,12 +140,13 @@ class LoginCycles:
             if not self.found:
                 raise CycleFailed(f"lost: the login page was asked for with cookies {sent!r}, "
                                   f"not login={expected_cookie}")
-        if sets_cookie:
-            loaded = self.site.wait_report(
-                lambda r: r["type"] == "load" and urlsplit(r["page"]).path == "/login.html"
-                and f"login={sets_cookie}" in r.get("cookie", ""), harness.PAINT_TIMEOUT)
-            if not loaded:
-                raise CycleFailed(f"the login page did not log in:\n{program.output()}")
+        # Logged in: the next page shows the cookie to its scripts. In the game that is the game
+        # page: the login page hands over at its load, which may cut its own report short.
+        shown_on = "/game.html" if game else "/login.html"
+        if sets_cookie and not self.site.wait_report(
+                lambda r: r["type"] == "load" and urlsplit(r["page"]).path == shown_on
+                and f"login={sets_cookie}" in r.get("cookie", ""), harness.START_TIMEOUT):
+            raise CycleFailed(f"{shown_on} never showed the login:\n{program.output()}")
         if game:
             if not self.site.wait_report(lambda r: r["type"] == "load"
                                          and r["page"].startswith("/game.html"),
