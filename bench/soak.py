@@ -69,8 +69,9 @@ def main() -> int:
                 f" a.href = 'client://loadgame|{game}'; document.body.appendChild(a); a.click(); }});")
 
     def serve(request):
-        # The e2e site's login page, handing over at once; the demo's pages for the rest.
-        if request.route in ("/login.html", "/report.js"):
+        # The e2e site's login page, handing over at once (without its reports, which the hand-off
+        # would cut short); the demo's pages for the rest.
+        if request.route == "/login.html":
             file = file_under(harness.SITE_DIR, request.route)
         else:
             file = file_under(REPO / "demo-site", request.route)
