@@ -11,6 +11,9 @@
 #ifndef TESSARIN_CHANNEL_ID
 #error "TESSARIN_CHANNEL_ID must name the build's channel"
 #endif
+#ifndef TESSARIN_ADDRESS_BOX_TEXT
+#error "TESSARIN_ADDRESS_BOX_TEXT must give the launcher's address box its text"
+#endif
 
 namespace {
 constexpr const char* ProgramName = "tessarin";
@@ -32,7 +35,9 @@ int main() {
     // The hand-off address is the program's rule; the browser only has to let it through.
     browser::webkit::WebKitBrowserFactory browsers(
         application, ProgramName,
-        {std::string(core::ProgramScheme), std::string(core::LoadGameAfterScheme)});
+        {std::string(core::ProgramScheme), std::string(core::LoadGameAfterScheme),
+         std::string(core::LoadGameMarker.substr(0, core::LoadGameMarker.find(':')))});
     platform::gtk::GtkShell shell(ApplicationId);
-    return RunProgram({application, toolkit, browsers, shell}, TESSARIN_CHANNEL_ID);
+    return RunProgram({application, toolkit, browsers, shell}, TESSARIN_CHANNEL_ID,
+                      TESSARIN_ADDRESS_BOX_TEXT);
 }

@@ -6,9 +6,10 @@
 #include "launcher/program_state.h"
 #include "platform/application.h"
 
-ProgramForms CreateProgramForms(forms::Services services, std::int32_t channelId) {
+ProgramForms CreateProgramForms(forms::Services services, std::int32_t channelId,
+                                std::string_view addressBoxText) {
     // The build's channel, its row and its switches, worked out once for the whole program.
-    const core::BuildChannel channel = core::ResolveBuildChannel(channelId);
+    const core::BuildChannel channel = core::ResolveBuildChannel(channelId, addressBoxText);
     ProgramForms forms;
     forms.launcher = std::make_unique<TForm1>(services, channel);
     Form1 = forms.launcher.get();
@@ -26,10 +27,10 @@ ProgramForms CreateProgramForms(forms::Services services, std::int32_t channelId
     return forms;
 }
 
-int RunProgram(forms::Services services, std::int32_t channelId) {
+int RunProgram(forms::Services services, std::int32_t channelId, std::string_view addressBoxText) {
     auto& application = services.application;
     try {
-        ProgramForms forms = CreateProgramForms(services, channelId);
+        ProgramForms forms = CreateProgramForms(services, channelId, addressBoxText);
         application.Run();
     } catch (const std::exception& error) {
         application.ShowException(error.what());

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """The cache purge with 1,000 sites' records in the engine's store.
 
-Serves a seed page on 127.0.0.1:18768 whose frames come from 1,000 loopback addresses
-(127.0.A.B), each frame with a cookie, local storage and a script the engine may cache; then
-runs bench/purge_bench.cpp's program under an X server of its own, which seeds the store,
-times the purge and the window's repaint after it, and prints the medians.
+Serves a site page on port 18768 of 1,000 loopback addresses (127.0.A.B), each with a cookie,
+local storage and a script the engine may cache; then runs bench/purge_bench.cpp's program
+under an X server of its own, which opens every address as a page of its own (the engine keeps
+a record per site that a page was opened from: frames from other sites go into the record of
+the page that holds them), times the purge and the window's repaint after it, and prints the
+medians.
 
 Run it in a network namespace of its own (the port is fixed):
 
@@ -16,37 +18,28 @@ from __future__ import annotations
 import argparse
 import http.server
 import json
-import os
 import statistics
 import subprocess
 import sys
 import tempfile
 import threading
-import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tools"))
+from testkit.xserver import Xvfb  # noqa: E402 - found through the line above
 
 PORT = 18768
 
 
-def site_address(i: int) -> str:
-    return f"127.0.{1 + i // 250}.{1 + i % 250}"
-
-
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
-    sites = 1000
 
     def log_message(self, format, *args):  # noqa: A002
         pass
 
     def do_GET(self):  # noqa: N802
         path = self.path.split("?")[0]
-        if path == "/seed.html":
-            frames = "".join(
-                f'<iframe src="http://{site_address(i)}:{PORT}/frame.html" width="4" height="4">'
-                "</iframe>" for i in range(self.sites))
-            self.answer(f"<!DOCTYPE html><body>{frames}</body>".encode(), "text/html",
-                        "no-store")
-        elif path == "/frame.html":
+        if path == "/site.html":
             self.answer(b"<!DOCTYPE html><script src='/cached.js'></script>"
                         b"<script>localStorage.setItem('k', 'v');</script>", "text/html",
                         "public, max-age=86400", [("Set-Cookie", "bench=1; Max-Age=86400")])
@@ -73,25 +66,19 @@ def main() -> int:
     parser.add_argument("--runs", type=int, default=5)
     args = parser.parse_args()
 
-    Handler.sites = args.sites
     server = http.server.ThreadingHTTPServer(("0.0.0.0", PORT), Handler)
     server.daemon_threads = True
     threading.Thread(target=server.serve_forever, daemon=True).start()
 
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x800x24",
-                             "-nolisten", "tcp"], pass_fds=(write_fd,),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    display = os.read(read_fd, 16).decode().strip()
-    os.close(read_fd)
+    # A display of our own, which no other run's clients can reach.
+    xvfb = Xvfb()
     results = []
     try:
         with tempfile.TemporaryDirectory(prefix="tessarin-bench-purge-") as data:
-            env = {**os.environ, "DISPLAY": f":{display}"}
+            env = dict(xvfb.env)
             env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-            proc = subprocess.run([args.program, f"http://127.0.0.1:{PORT}/seed.html", data,
-                                   str(args.sites), str(args.runs)], env=env,
+            proc = subprocess.run([args.program, str(PORT), data, str(args.sites),
+                                   str(args.runs)], env=env,
                                   capture_output=True, text=True, timeout=900)
             for line in proc.stdout.splitlines():
                 results.append(json.loads(line))
@@ -100,13 +87,14 @@ def main() -> int:
                 print(proc.stderr[-2000:], file=sys.stderr)
                 return 1
     finally:
-        xvfb.terminate()
-        xvfb.wait()
+        xvfb.close()
         server.shutdown()
+    walk = statistics.median(r["walk_ms"] for r in results)
     purge = statistics.median(r["purge_ms"] for r in results)
     repaint = statistics.median(r["repaint_ms"] for r in results)
     walked = statistics.median(r["walked"] for r in results)
-    print(f"records walked {walked:.0f}; purge median {purge:.1f} ms (target <= 200); "
+    print(f"records walked {walked:.0f}; the walk alone median {walk:.1f} ms; "
+          f"purge median {purge:.1f} ms (target <= 200); "
           f"repaint after it median {repaint:.1f} ms (target <= 100)")
     return 0 if purge <= 200 and repaint <= 100 else 1
 

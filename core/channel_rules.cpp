@@ -39,8 +39,8 @@ ChannelRules RulesForChannel(std::int32_t channel) {
     return rules;
 }
 
-BuildChannel ResolveBuildChannel(std::int32_t id) {
-    return {id, channel::FindChannelEntry(id), RulesForChannel(id)};
+BuildChannel ResolveBuildChannel(std::int32_t id, std::string_view addressBoxText) {
+    return {id, channel::FindChannelEntry(id), RulesForChannel(id), addressBoxText};
 }
 
 }  // namespace core

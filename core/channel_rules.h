@@ -41,8 +41,10 @@ struct BuildChannel {
     std::int32_t id = 0;
     const channel::ChannelEntry* entry = nullptr;
     ChannelRules rules;
+    // The address the launcher's address box starts with, for the channel that shows it.
+    std::string_view addressBoxText;
 };
 
-BuildChannel ResolveBuildChannel(std::int32_t id);
+BuildChannel ResolveBuildChannel(std::int32_t id, std::string_view addressBoxText = {});
 
 }  // namespace core

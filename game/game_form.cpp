@@ -28,6 +28,7 @@ TForm2::TForm2(forms::Services services) : services_(services) {
     form_ = toolkit.CreateForm({0, 0, 1000, 650});
     form_->SetCaption(DesignCaption);
     form_->SetColor(platform::colors::Black);
+    form_->SetFont(DesignFontFamily, DesignFontPixels);
     form_->SetIcon(toolkit.LoadBitmap("icon/tessarin-128.png"));
     form_->SetMinimumSize(core::GameMinWidth, core::GameMinHeight);
     form_->OnHitTest = [this](platform::Point p) { return HitTest(p); };
@@ -49,6 +50,7 @@ TForm2::TForm2(forms::Services services) : services_(services) {
         Panel1MouseDown(button);
     };
     Panel1->OnDoubleClick = [this] { Panel1DblClick(); };
+    Panel1->OnEnter = [this] { Panel1Enter(); };
     Image3 = toolkit.CreateImageView(*Panel1, {0, 0, 867, TitleHeight});
     Image3->SetPicture(toolkit.LoadBitmap("game/title-background.png"));
     Image3->SetStretch(true);
@@ -211,6 +213,10 @@ void TForm2::Panel1MouseDown(platform::MouseButton button) {
 
 void TForm2::Panel1DblClick() {
     SetWindowMode(core::WindowMode::Toggle);
+}
+
+void TForm2::Panel1Enter() {
+    FitBrowser();
 }
 
 void TForm2::GraphicControl12Click() {

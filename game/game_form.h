@@ -18,6 +18,8 @@
 class TForm2 : public GameWindow {
   public:
     static constexpr const char* DesignCaption = "Tessarin";
+    static constexpr const char* DesignFontFamily = "Tahoma";
+    static constexpr int DesignFontPixels = 11;
     static constexpr int TitleHeight = 30;
     static constexpr int FramePadding = 2;
 
@@ -55,6 +57,7 @@ class TForm2 : public GameWindow {
     void Panel1Paint();
     void Panel1MouseDown(platform::MouseButton button);
     void Panel1DblClick();
+    void Panel1Enter();
     void GraphicControl11Click();
     void GraphicControl12Click();
     void GraphicControl13Click();

@@ -28,6 +28,7 @@ TForm1::TForm1(forms::Services services, const core::BuildChannel& channel)
     form_->SetCaption(DesignCaption);
     form_->SetColor(platform::colors::Blue);
     form_->SetTransparentColor(platform::colors::Blue);
+    form_->SetFont(DesignFontFamily, DesignFontPixels);
     form_->SetIcon(toolkit.LoadBitmap("icon/tessarin-128.png"));
     form_->OnHitTest = [this](platform::Point p) { return HitTest(p); };
 
@@ -78,7 +79,7 @@ TForm1::TForm1(forms::Services services, const core::BuildChannel& channel)
     }
 
     Edit1 = toolkit.CreateEdit(*form_, {120, 584, 366, 21});
-    Edit1->SetText("http://127.0.0.1:8674/login.html?channel=0");
+    Edit1->SetText(std::string(channel_.addressBoxText));
     Button1 = toolkit.CreatePushButton(*form_, {492, 582, 93, 25});
     Button1->SetCaption("刷新（GO）");
     Button1->OnClick = [this] { Button1Click(); };
@@ -156,6 +157,9 @@ void TForm1::WebBrowser1BeforeNavigate2(browser::BeforeNavigateArgs& args) {
     if (handOff.kind == core::HandOffKind::None) return;
     // The marked page itself never loads here.
     args.cancel = true;
+    // The game starts once. The launcher's own page is gone by then, but a window it opened
+    // can still send the hidden launcher's browser to a marked address.
+    if (GameLaunched) return;
     GameLaunched = true;
     if (!HandOverToGameWindow()) return;
     const std::string gameAddress = application.FromAnsiText(handOff.gameAddress);

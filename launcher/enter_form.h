@@ -18,6 +18,8 @@ class TForm1 {
   public:
     static constexpr platform::Rect DesignBounds{360, 125, 1134, 691};
     static constexpr const char* DesignCaption = "Tessarin";
+    static constexpr const char* DesignFontFamily = "Tahoma";
+    static constexpr int DesignFontPixels = 11;
 
     TForm1(forms::Services services, const core::BuildChannel& channel);
     TForm1(const TForm1&) = delete;

@@ -47,6 +47,8 @@ class Panel : public Container {
     std::function<void()> OnDoubleClick;
     // After each paint of the panel.
     std::function<void()> OnPaint;
+    // When the keyboard focus enters the panel or a control inside it.
+    std::function<void()> OnEnter;
 };
 
 class Label : public Control {
@@ -118,8 +120,11 @@ class Form : public Container {
     // Starts moving the window with the mouse, from the press being handled now.
     virtual void BeginMoveDrag() = 0;
 
+    // The font of every control in the form, those made later too: the family, or the closest
+    // face installed, with glyphs `pixels` high (the font's em).
+    virtual void SetFont(const std::string& family, int pixels) = 0;
     // A dialog's frame: a fixed size (no resizing, minimising or maximising) and one font,
-    // `fontPixels` high, for every control in it.
+    // whose character cell is `fontPixels` high, for every control in it.
     virtual void SetDialogFrame(const std::string& fontFamily, int fontPixels) = 0;
     // The busy cursor over the whole window while true; the default one after.
     virtual void SetBusyCursor(bool busy) = 0;

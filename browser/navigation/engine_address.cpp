@@ -28,6 +28,7 @@ std::string EngineSpellingOf(std::string_view page) {
 
 AddressSpelling::AddressSpelling(const ProgramAddresses& addresses)
     : scheme_(AsciiLower(addresses.scheme)),
+      schemeEnd_(addresses.schemeEnd),
       page_(addresses.refusedPart),
       engine_(EngineSpellingOf(addresses.refusedPart)) {}
 
@@ -45,6 +46,29 @@ std::string AddressSpelling::PageAddress(std::string_view engineAddress) const {
         out += page_;
         at = found + engine_.size();
     }
+}
+
+bool AddressSpelling::AfterOtherSchemeCase(std::string_view text, std::size_t at) const {
+    const std::size_t length = schemeEnd_.size() + 1;
+    if (schemeEnd_.empty() || at < length || text[at - 1] != ':') return false;
+    const std::string_view written = text.substr(at - length, schemeEnd_.size());
+    return written != schemeEnd_ && AsciiLower(written) == AsciiLower(schemeEnd_);
+}
+
+std::optional<std::string> AddressSpelling::EngineText(std::string_view text) const {
+    if (page_ == engine_) return std::nullopt;
+    std::optional<std::string> out;
+    std::size_t done = 0;
+    for (auto at = text.find(page_); at != std::string_view::npos;
+         at = text.find(page_, at + page_.size())) {
+        if (AfterOtherSchemeCase(text, at)) continue;
+        if (!out) out.emplace().reserve(text.size() + 16);
+        *out += text.substr(done, at - done);
+        *out += engine_;
+        done = at + page_.size();
+    }
+    if (out) *out += text.substr(done);
+    return out;
 }
 
 bool AddressSpelling::IsProgramAddress(std::string_view address) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,11 @@ struct ProgramAddresses {
     // it, up to where the page's own part begins (say "//marker|"): its host holds a character
     // no host may hold.
     std::string refusedPart;
+    // How marked addresses spell the end of the scheme, letter case included ("lient" for
+    // "client"). The engine gives every scheme in lower case, so a page's address whose scheme
+    // ends so in another letter case is left as the page wrote it and never becomes the
+    // program's: the page's own code fails to navigate there, as it would to any bad address.
+    std::string schemeEnd;
 };
 
 // The refused address in two spellings: the page's, and the engine's, which the engine takes.
@@ -34,11 +40,21 @@ class AddressSpelling {
 
     // The address as the page wrote it.
     std::string PageAddress(std::string_view engineAddress) const;
+    // `text` (a page's code or markup) with every page spelling the engine's, but for those after
+    // a scheme that ends in another letter case than the marked one; nothing when there is none.
+    // Text in any encoding that keeps ASCII as it is (UTF-8, the legacy code pages) stays as it
+    // was byte for byte elsewhere.
+    std::optional<std::string> EngineText(std::string_view text) const;
     // Whether the address has the program's scheme, in any letter case.
     bool IsProgramAddress(std::string_view address) const;
 
+    const std::string& SchemeEnd() const { return schemeEnd_; }
+
   private:
+    bool AfterOtherSchemeCase(std::string_view text, std::size_t at) const;
+
     std::string scheme_;
+    std::string schemeEnd_;
     std::string page_;
     std::string engine_;
 };

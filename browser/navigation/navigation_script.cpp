@@ -11,7 +11,8 @@ std::optional<std::string> NavigationScript(std::string_view script, std::string
                                {"key", ScriptStringLiteral(key)},
                                {"pageSpelling", ScriptStringLiteral(spelling.PageSpelling())},
                                {"engineSpelling", ScriptStringLiteral(spelling.EngineSpelling())},
-                               {"scheme", ScriptStringLiteral(spelling.Scheme())}});
+                               {"scheme", ScriptStringLiteral(spelling.Scheme())},
+                               {"schemeEnd", ScriptStringLiteral(spelling.SchemeEnd())}});
 }
 
 }  // namespace browser::navigation

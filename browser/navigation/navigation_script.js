@@ -5,9 +5,13 @@
 //    into the engine's spelling (a "?" before the refused character) before any of it runs; the
 //    engine accepts that form, and the browser maps it back before the program sees it. Strings
 //    the page builds from that code (a runtime-inserted script, an address put together piece by
-//    piece) inherit the form. Script files the page loads stay as they are: nothing in the page
-//    sees their text before it runs;
-//  - window.open of an address of the program's own is reported instead of failing;
+//    piece) inherit the form, and so do the strings the page's decoding functions give (atob,
+//    decodeURIComponent, unescape, String.fromCharCode, TextDecoder...): the address may stand
+//    encoded in the page's code. Script files never pass through the page: the browser gives
+//    them the engine's spelling on their way. An address whose scheme the page spells in
+//    another letter case than the program's marked addresses is left as the page wrote it;
+//  - window.open of the refused address is given the engine's spelling as well, so that it
+//    reaches the browser as the window it would open rather than failing;
 //  - every form submission reports what it sends (method, type, body), which the engine does
 //    not tell about its navigations.
 // Reports go to the browser through a message channel; each carries a key only this script
@@ -19,7 +23,7 @@
     if (!channel) return;
     var key = settings.key;
     var from = settings.pageSpelling, to = settings.engineSpelling;
-    var scheme = settings.scheme;
+    var scheme = settings.scheme, schemeEnd = settings.schemeEnd;
 
     // Taken now, before the page's scripts could replace them.
     var apply = Reflect.apply;
@@ -27,6 +31,8 @@
     var defineProperty = Object.defineProperty;
     var functionToString = Function.prototype.toString;
     var setTimeout = window.setTimeout;
+    // The originals, for this script's own encoding, which must not be rewritten.
+    var unescapeText = window.unescape, fromCharCode = String.fromCharCode;
     var formGetter = function (name) {
         return Object.getOwnPropertyDescriptor(HTMLFormElement.prototype, name).get;
     };
@@ -38,8 +44,37 @@
         apply(post, channel, [message]);
     }
 
+    function asciiLower(text) {
+        return text.replace(/[A-Z]+/g, function (upper) { return upper.toLowerCase(); });
+    }
+    // Whether the address at `at` has a scheme that ends as the marked one in another case.
+    function afterOtherSchemeCase(text, at) {
+        var length = schemeEnd.length;
+        if (!length || at < length + 1 || text.charAt(at - 1) !== ':') return false;
+        var written = text.slice(at - length - 1, at - 1);
+        return written !== schemeEnd && asciiLower(written) === asciiLower(schemeEnd);
+    }
     function rewrite(text) {
-        return text.indexOf(from) < 0 ? text : text.split(from).join(to);
+        if (text.indexOf(from) < 0) return text;
+        var out = '', done = 0;
+        for (var at = text.indexOf(from); at >= 0; at = text.indexOf(from, at + from.length)) {
+            if (afterOtherSchemeCase(text, at)) continue;
+            out += text.slice(done, at) + to;
+            done = at + from.length;
+        }
+        return out + text.slice(done);
+    }
+
+    // A wrapper that the page cannot tell from the original by its name, length or source.
+    function disguise(wrapper, original) {
+        defineProperty(wrapper, 'name', {value: original.name});
+        defineProperty(wrapper, 'length', {value: original.length});
+        defineProperty(wrapper, 'toString', {
+            value: function toString() { return apply(functionToString, original, []); },
+            writable: true,
+            configurable: true
+        });
+        return wrapper;
     }
 
     // The page's markup and inline code, as the parser delivers it. Scripts the page inserts
@@ -51,7 +86,8 @@
         for (var i = 0; attributes && i < attributes.length; i++) {
             var name = attributes[i].name, value = attributes[i].value;
             if (name === 'action' || name === 'formaction' || value.indexOf(from) < 0) continue;
-            attributes[i].value = rewrite(value);
+            var rewrittenValue = rewrite(value);
+            if (rewrittenValue !== value) attributes[i].value = rewrittenValue;
         }
         if (element.localName !== 'script') return;
         for (var child = element.firstChild; child; child = child.nextSibling) rewriteText(child);
@@ -60,8 +96,9 @@
         // In place: the parser goes on appending to this very node.
         var parent = node.parentNode;
         if (node.nodeType !== 3 || !parent || parent.localName !== 'script') return;
-        var data = node.data;
-        if (data.indexOf(from) >= 0) node.data = rewrite(data);
+        // Only when it changes: every write is a mutation this watch is told of again.
+        var data = node.data, rewritten = rewrite(data);
+        if (rewritten !== data) node.data = rewritten;
     }
     function rewriteRecords(records) {
         for (var i = 0; i < records.length; i++) {
@@ -86,8 +123,9 @@
         }, true);
     }
 
-    // window.open throws on the refused address, and would open no window for any of the
-    // program's own.
+    // window.open throws on the refused address as a script file spells it. The browser is
+    // told of every address of the program's own through the window it would open, and opens
+    // none for them: the page gets null.
     function isProgramAddress(address) {
         var text = address.replace(/^[\t\n\f\r ]+/, '');
         return text.slice(0, scheme.length + 1).toLowerCase() === scheme + ':';
@@ -97,21 +135,28 @@
         var args = Array.prototype.slice.call(arguments);
         if (args.length && args[0] !== undefined) {
             args[0] = String(args[0]);
-            if (isProgramAddress(args[0])) {
-                send({key: key, kind: 'open', url: args[0]});
-                return null;
-            }
+            if (isProgramAddress(args[0])) args[0] = rewrite(args[0]);
         }
         return apply(open, this, args);
     };
-    defineProperty(openWrapper, 'name', {value: 'open'});
-    defineProperty(openWrapper, 'length', {value: open.length});
-    defineProperty(openWrapper, 'toString', {
-        value: function toString() { return apply(functionToString, open, []); },
-        writable: true,
-        configurable: true
-    });
-    window.open = openWrapper;
+    window.open = disguise(openWrapper, open);
+
+    // Decoded strings: a string that does not spell the refused address comes back as it was.
+    function rewriteResult(owner, name) {
+        var original = owner && owner[name];
+        if (typeof original !== 'function') return;
+        owner[name] = disguise(function () {
+            var result = apply(original, this, arguments);
+            return typeof result === 'string' ? rewrite(result) : result;
+        }, original);
+    }
+    rewriteResult(window, 'atob');
+    rewriteResult(window, 'decodeURIComponent');
+    rewriteResult(window, 'decodeURI');
+    rewriteResult(window, 'unescape');
+    rewriteResult(String, 'fromCharCode');
+    rewriteResult(String, 'fromCodePoint');
+    rewriteResult(window.TextDecoder && TextDecoder.prototype, 'decode');
 
     // Form bodies, encoded as the engine encodes them for the form's charset. The button that
     // submits a form may name another action, method or type; its submission is encoded in the
@@ -130,14 +175,14 @@
         var charset = /^utf-?8$/i.test(accepted) ? 'utf-8' : String(document.characterSet);
         // The bytes of the text in that charset, one character per byte.
         if (/^utf-8$/i.test(charset)) {
-            return function (text) { return unescape(encodeURIComponent(text)); };
+            return function (text) { return unescapeText(encodeURIComponent(text)); };
         }
         return function (text) {
             // The engine percent-encodes a query in the document's charset.
             return text.replace(/[^\x00-\x7f]+/g, function (run) {
                 var link = document.createElement('a');
                 link.href = 'http://localhost/?' + run;
-                return unescape(link.search.slice(1));
+                return unescapeText(link.search.slice(1));
             });
         };
     }
@@ -159,7 +204,7 @@
             request.send();
             URL.revokeObjectURL(url);
             return request.responseText.replace(/[\s\S]/g, function (c) {
-                return String.fromCharCode(c.charCodeAt(0) & 0xff);
+                return fromCharCode(c.charCodeAt(0) & 0xff);
             });
         } catch (e) {
             return '';
@@ -225,5 +270,6 @@
     key: $key,  // proves that a report comes from this script
     pageSpelling: $pageSpelling,  // the refused address as pages spell it...
     engineSpelling: $engineSpelling,  // ...and as the engine takes it
-    scheme: $scheme  // the scheme of the program's own addresses, in lower case
+    scheme: $scheme,  // the scheme of the program's own addresses, in lower case
+    schemeEnd: $schemeEnd  // how marked addresses spell the end of their scheme, letter case too
 });

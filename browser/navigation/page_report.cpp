@@ -40,13 +40,6 @@ std::optional<PageReport> ParsePageReport(const MessageProperty& property, std::
     const auto kind = property("kind");
     if (!givenKey || *givenKey != key || !kind) return std::nullopt;
     PageReport report;
-    if (*kind == "open") {
-        auto url = property("url");
-        if (!url) return std::nullopt;
-        report.kind = PageReport::Kind::Open;
-        report.url = std::move(*url);
-        return report;
-    }
     if (*kind == "form") {
         auto action = property("action");
         auto method = property("method");

@@ -18,9 +18,8 @@ struct FormReport {
 };
 
 struct PageReport {
-    enum class Kind { Open, Form };
-    Kind kind = Kind::Open;
-    std::string url;  // what window.open was given
+    enum class Kind { Form };
+    Kind kind = Kind::Form;
     FormReport form;
     friend bool operator==(const PageReport&, const PageReport&) = default;
 };

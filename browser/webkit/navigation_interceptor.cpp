@@ -118,6 +118,9 @@ void NavigationInterceptor::Navigate(const std::string& url, const NavigationDat
 void NavigationInterceptor::Stop() {
     afterBlank_ = nullptr;
     replay_.reset();
+    // The blank page has come already in the control the program was written for, so a Stop
+    // right after it leaves the blank page: the page it replaces must not live on.
+    if (blankPending_) return;
     webkit_web_view_stop_loading(view_);
 }
 
@@ -172,6 +175,14 @@ bool NavigationInterceptor::DecideNavigation(WebKitNavigationPolicyDecision* dec
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const char* uri = webkit_uri_request_get_uri(request);
     const std::string engineUrl = uri ? uri : "";
+    // The page that is being replaced by a blank page is gone in the control the program was
+    // written for: nothing it does navigates any more, nor reaches the program.
+    if (blankPending_ && engineUrl != "about:blank") {
+        webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+        // The page's navigation has cancelled the blank page on its way: it comes again.
+        webkit_web_view_load_uri(view_, "about:blank");
+        return true;
+    }
     const auto kind = webkit_navigation_action_get_navigation_type(action);
     const bool formSubmission = kind == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED ||
                                 kind == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED;
@@ -228,19 +239,10 @@ void NavigationInterceptor::script_message_cb(WebKitUserContentManager*,
 }
 
 void NavigationInterceptor::OnPageReport(const navigation::PageReport& report) {
-    switch (report.kind) {
-        case navigation::PageReport::Kind::Form:
-            submittedForm_ = report.form;
-            break;
-        case navigation::PageReport::Kind::Open: {
-            // The page's window.open got nothing and opened nothing; what the program does
-            // with the address is up to it, as with a link that opens a window.
-            BeforeNavigateArgs args;
-            args.url = spelling_.PageAddress(report.url);
-            client_.InterceptedNavigation(args);
-            break;
-        }
-    }
+    if (blankPending_) return;
+    // FIXME: pop-ups run the script of the page that opened them and report here too; a form
+    // of theirs stands in until the next form of this view's own replaces it.
+    if (report.kind == navigation::PageReport::Kind::Form) submittedForm_ = report.form;
 }
 
 }  // namespace browser::webkit

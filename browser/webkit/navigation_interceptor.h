@@ -14,8 +14,7 @@ namespace browser::webkit {
 
 // Stands between the program and the engine's navigations, both ways. The engine hides some of
 // what a page does: it refuses the program's marked address when a script navigates to it,
-// opens no window for the program's own addresses, and tells neither a form's method nor its
-// body. The navigation script in every frame reports these, and the interceptor puts them
+// and tells neither a form's method nor its body. The navigation script in every frame reports these, and the interceptor puts them
 // together into the navigation the page made, as the page wrote it. The other way, it loads
 // what the program asks for as the program asked: a POST with its body, and nothing before a
 // blank page that is on its way has come.

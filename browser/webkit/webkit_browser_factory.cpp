@@ -1,5 +1,7 @@
 #include "browser/webkit/webkit_browser_factory.h"
 
+#include "browser/webkit/script_scheme.h"
+#include "browser/webkit/web_extension.h"
 #include "browser/webkit/webkit_web_browser.h"
 
 namespace browser::webkit {
@@ -18,7 +20,13 @@ std::unique_ptr<WebBrowser> WebKitBrowserFactory::CreateWebBrowser(platform::Con
 
 WebKitEngine& WebKitBrowserFactory::Engine() {
     // The engine starts with the first browser, so nothing of it is paid for before then.
-    if (!engine_) engine_ = std::make_unique<WebKitEngine>(programName_);
+    if (engine_) return *engine_;
+    engine_ = std::make_unique<WebKitEngine>(programName_);
+    // Script files reach pages through the program's own schemes, so that the one way to start
+    // the game that never passes through a page's markup reaches the program too.
+    const auto schemes = navigation::ScriptSchemesOf(programName_);
+    ServeScriptSchemes(engine_->Context(), schemes, spelling_);
+    LoadWebExtension(engine_->Context(), schemes);
     return *engine_;
 }
 

@@ -26,6 +26,8 @@ class WebKitEngine {
         return webkit_web_context_get_website_data_manager(context_.get());
     }
 
+    WebKitWebContext* Context() const { return context_.get(); }
+
   private:
     platform::gtk::GRef<WebKitWebContext> context_;
     platform::gtk::GWeak<WebKitWebView> firstView_;

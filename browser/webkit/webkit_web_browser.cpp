@@ -25,12 +25,18 @@ WebKitWebBrowser::WebKitWebBrowser(platform::gtk::GtkPlatformApplication& applic
       application_(application),
       view_(GRef<WebKitWebView>::Share(engine.NewView())),
       curtain_(GRef<GtkWidget>::Share(gtk_event_box_new())),
+      popups_(view_.get(), spelling,
+              [this](const std::string& url) {
+                  BeforeNavigateArgs args;
+                  args.url = url;
+                  InterceptedNavigation(args);
+              }),
       interceptor_(view_.get(), spelling, *this) {
     WebKitWebView* view = view_.get();
     webkit_web_view_set_background_color(view, &InitialBackground);
     // A link or form aimed at a new window that a script activates would otherwise be dropped
-    // as an unwanted pop-up before the program hears of it. No window opens either way: the
-    // view makes none.
+    // as an unwanted pop-up before the program hears of it, and the link buttons' pop-ups come
+    // from a script of the program's, not from a click in the page.
     webkit_settings_set_javascript_can_open_windows_automatically(
         webkit_web_view_get_settings(view), TRUE);
     if (!options.acceleratedCompositing) {

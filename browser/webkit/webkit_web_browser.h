@@ -7,6 +7,7 @@
 #include "browser/navigation/engine_address.h"
 #include "browser/web_browser.h"
 #include "browser/webkit/navigation_interceptor.h"
+#include "browser/webkit/popup_window.h"
 #include "browser/webkit/webkit_engine.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_application.h"
@@ -57,6 +58,8 @@ class WebKitWebBrowser : public platform::gtk::GtkControl<WebBrowser>,
     platform::gtk::GRef<GtkWidget> curtain_;
     bool committed_ = false;
     int readyState_ = 0;
+    // The windows the pages open.
+    PopupWindows popups_;
     // Last, so that it goes first, while the view it watches is still there.
     NavigationInterceptor interceptor_;
 };

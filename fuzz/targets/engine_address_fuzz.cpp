@@ -1,6 +1,7 @@
-// The two spellings of the program's refused address, and the form and stem helpers, over any
-// program address and any address the engine reports. Input: scheme NUL refused-part NUL
-// reported-address NUL form-action NUL form-query.
+// The two spellings of the program's refused address, the rewrite of a page's code into the
+// engine's spelling, and the form and stem helpers, over any program address and any address or
+// text a page gives. Input: scheme NUL refused-part NUL reported-address-or-text NUL form-action
+// NUL form-query NUL scheme-end.
 
 #include <glib.h>
 
@@ -15,9 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view refused = fuzz::TakeField(rest);
     const std::string_view reported = fuzz::TakeField(rest);
     const std::string_view action = fuzz::TakeField(rest);
-    const std::string_view query = rest;
+    const std::string_view query = fuzz::TakeField(rest);
+    const std::string_view schemeEnd = rest;
 
-    const nav::AddressSpelling spelling({std::string(scheme), std::string(refused)});
+    const nav::AddressSpelling spelling(
+        {std::string(scheme), std::string(refused), std::string(schemeEnd)});
     const std::string& page = spelling.PageSpelling();
     const std::string& engine = spelling.EngineSpelling();
     FUZZ_CHECK(page == refused);
@@ -33,6 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (engine.empty() || reported.find(engine) == std::string_view::npos) {
         FUZZ_CHECK(mapped == reported);
     }
+    // A page's code in the engine's spelling reads back as the page wrote it, as long as the page
+    // did not write the engine's spelling itself.
+    const std::optional<std::string> text = spelling.EngineText(reported);
+    if (engine == page) FUZZ_CHECK(!text);
+    if (text && reported.find(engine) == std::string_view::npos) {
+        FUZZ_CHECK(spelling.PageAddress(*text) == reported);
+    }
+    // Only an address after the marked scheme in another letter case keeps the page's spelling.
+    if (!text && schemeEnd.empty() && engine != page) {
+        FUZZ_CHECK(reported.find(page) == std::string_view::npos);
+    }
+
     // Scheme names compare without regard to case, and only up to the first ":".
     const std::string address = std::string(scheme) + ":" + std::string(reported);
     const bool validScheme = !scheme.empty() && g_ascii_isalpha(scheme[0]) &&

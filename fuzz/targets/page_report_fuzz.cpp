@@ -1,5 +1,5 @@
 // The reports the navigation script sends from the page, as any page could forge them. Input:
-// the script's key, then up to seven properties (key, kind, url, action, method, type, body),
+// the script's key, then up to six properties (key, kind, action, method, type, body),
 // NUL between them; a property that starts with byte 0x01 is missing, one that starts with 0x02
 // is not a string.
 
@@ -16,7 +16,7 @@ namespace nav = browser::navigation;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view rest = fuzz::Text(data, size);
     const std::string_view key = fuzz::TakeField(rest);
-    static constexpr std::array<const char*, 7> Names = {"key",    "kind", "url", "action",
+    static constexpr std::array<const char*, 6> Names = {"key",    "kind", "action",
                                                          "method", "type", "body"};
     std::map<std::string, std::optional<std::string>> properties;
     for (const char* name : Names) {
@@ -35,11 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Only a message with the script's own key is ever taken, and never without a key.
     FUZZ_CHECK(!key.empty());
     FUZZ_CHECK(property("key") == std::string(key));
-    if (report->kind == nav::PageReport::Kind::Open) {
-        FUZZ_CHECK(property("kind") == std::string("open"));
-        FUZZ_CHECK(property("url") == report->url);
-        return 0;
-    }
     FUZZ_CHECK(property("kind") == std::string("form"));
     FUZZ_CHECK(report->form.method == "get" || report->form.method == "post");
     FUZZ_CHECK(property("action") == report->form.action);

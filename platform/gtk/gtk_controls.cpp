@@ -69,6 +69,13 @@ GtkPanel::GtkPanel(Container& parent, const Rect& bounds)
     gtk_widget_add_events(Widget(), GDK_BUTTON_PRESS_MASK);
     g_signal_connect(Widget(), "button-press-event", G_CALLBACK(button_press_cb), this);
     g_signal_connect_after(Widget(), "draw", G_CALLBACK(after_draw_cb), this);
+    g_signal_connect(Widget(), "set-focus-child", G_CALLBACK(set_focus_child_cb), this);
+}
+
+void GtkPanel::set_focus_child_cb(GtkContainer*, GtkWidget* child, gpointer self) {
+    // The focus moved onto something inside the panel; a null child is the focus leaving.
+    auto* panel = static_cast<GtkPanel*>(self);
+    if (child && panel->OnEnter) panel->OnEnter();
 }
 
 void GtkPanel::SetColor(Color color) {

@@ -21,6 +21,7 @@ class GtkPanel : public GtkControl<Panel>, public ChildHost {
   private:
     static gboolean button_press_cb(GtkWidget*, GdkEventButton* event, gpointer self);
     static gboolean after_draw_cb(GtkWidget*, cairo_t*, gpointer self);
+    static void set_focus_child_cb(GtkContainer*, GtkWidget* child, gpointer self);
     // A layout, not a fixed: what overhangs the panel must not make the panel ask for more room.
     GtkLayout* layout_;
 };

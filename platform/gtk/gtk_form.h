@@ -38,6 +38,7 @@ class GtkForm : public Form, public ChildHost {
     void BringToFront() override;
     void SetMinimumSize(int width, int height) override;
     void BeginMoveDrag() override;
+    void SetFont(const std::string& family, int pixels) override;
     void SetDialogFrame(const std::string& fontFamily, int fontPixels) override;
     void SetBusyCursor(bool busy) override;
     void SetTabOrder(const std::vector<Control*>& order) override;
@@ -66,6 +67,8 @@ class GtkForm : public Form, public ChildHost {
     GtkWidget* window_;
     GtkFixed* fixed_;
     Rect bounds_;
+    // The form's font rule, made with the first font.
+    GRef<GtkCssProvider> fontStyle_;
     struct {
         int width = 0;
         int height = 0;

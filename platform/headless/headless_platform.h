@@ -77,12 +77,15 @@ class HeadlessForm : public HeadlessControl<Form> {
     }
     void SetMinimumSize(int width, int height) override { minimumSize = {width, height}; }
     void BeginMoveDrag() override { ++moveDrags; }
+    void SetFont(const std::string& family, int pixels) override { font = {family, pixels}; }
     void SetDialogFrame(const std::string& family, int pixels) override {
         dialogFont = {family, pixels};
     }
     void SetBusyCursor(bool busy) override { busyCursor.push_back(busy); }
     void SetTabOrder(const std::vector<Control*>& order) override { tabOrder = order; }
 
+    // The form's font, once one is set.
+    std::optional<std::pair<std::string, int>> font;
     // The dialog font, once the form is a dialog.
     std::optional<std::pair<std::string, int>> dialogFont;
     // Every change of the cursor, in order.

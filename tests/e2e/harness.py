@@ -477,6 +477,18 @@ class E2ETestCase(unittest.TestCase):
         program.tree()
         return program
 
+    def assert_ended_keeping_login(self, program: "Program", profile: "Profile", way: str) -> None:
+        """The program ends with exit code 0 after `way`, and the next start on the same profile
+        sends the login cookie ("login=ann") with its login page."""
+        self.assertTrue(wait_until(lambda: program.proc.poll() is not None, 15, 0.1),
+                        f"{way} did not end the program")
+        self.assertEqual(program.proc.returncode, 0)
+        self.site.scenario = ""
+        after = self.site.last_seq()
+        self.launch(67, profile=profile)
+        request = self.site.wait_get("/login.html", after=after)
+        self.assertIn("login=ann", request.headers.get("cookie", ""))
+
     def wait_pixels(self, label: str, expected: dict[tuple[int, int], tuple[int, int, int]],
                     tolerance: int = 6, timeout: float = PAINT_TIMEOUT) -> Image.Image:
         """Waits for the screen to show `expected` (screen point -> colour), saves the screenshot

@@ -83,9 +83,12 @@ class GameWindowTest(harness.E2ETestCase):
         self.assertIsNotNone(request, "F5 did not ask for the game page again")
         self.assertEqual(request.method, "GET")
 
+        # This display has no notification area: F9 must not hide the window where the player
+        # could never get it back (test_tray covers hiding to a real tray).
         self.x.key("F9")
-        self.assertTrue(wait_until(lambda: not self.xserver.geometry(window)["mapped"], 10, 0.1),
-                        "F9 did not hide the game window")
+        time.sleep(1.0)
+        self.assertTrue(self.xserver.geometry(window)["mapped"],
+                        "F9 hid the game window with no tray icon to bring it back")
         self.assertEqual(program.proc.poll(), None)
 
     def test_title_bar_moves_fills_and_restores(self):
@@ -128,15 +131,7 @@ class GameWindowTest(harness.E2ETestCase):
         self.assertTrue(dialog, "no exit question")
         self.screenshot("exit-question")
         self.x.key("alt+y")
-        self.assertTrue(wait_until(lambda: program.proc.poll() is not None, 15, 0.1),
-                        "the program did not end")
-        self.assertEqual(program.proc.returncode, 0)
-
-        self.site.scenario = ""
-        after = self.site.last_seq()
-        self.launch(67, profile=profile)
-        request = self.site.wait_get("/login.html", after=after)
-        self.assertIn("login=ann", request.headers.get("cookie", ""))
+        self.assert_ended_keeping_login(program, profile, "Yes to the exit question")
 
 
 if __name__ == "__main__":

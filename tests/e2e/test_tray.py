@@ -103,14 +103,7 @@ class TrayTest(harness.E2ETestCase):
             watcher.click_menu_item(item, path, items[0][0])
         except Exception:  # noqa: BLE001 - the program may be gone before its answer arrives
             pass
-        self.assertTrue(wait_until(lambda: program.proc.poll() is not None, 15, 0.1),
-                        "退出 did not end the program")
-        self.assertEqual(program.proc.returncode, 0)
-        self.site.scenario = ""
-        after = self.site.last_seq()
-        self.launch(67, profile=profile)
-        request = self.site.wait_get("/login.html", after=after)
-        self.assertIn("login=ann", request.headers.get("cookie", ""))
+        self.assert_ended_keeping_login(program, profile, "退出")
 
     def test_the_icon_follows_the_watcher(self):
         # The bus is there from the start, its watcher comes and goes while the window is hidden.

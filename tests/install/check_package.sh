@@ -29,6 +29,9 @@ for size in 16 24 32 48 64 128 256 512; do
     grep -qF " ./usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png" <<<"$contents" ||
         fail "the package lacks the ${size}x${size} icon"
 done
+# The engine's extension of the program, where the installed program looks for it.
+grep -E ' \./usr/lib/(.*/)?tessarin/web-extensions/libtessarin-web-extension\.so$' \
+    <<<"$contents" >/dev/null || fail "the package lacks the web extension"
 grep -E '^-rwxr-xr-x .* \./usr/bin/tessarin$' <<<"$contents" >/dev/null ||
     fail "the program is not executable"
 

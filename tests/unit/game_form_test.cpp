@@ -203,6 +203,14 @@ TEST_F(GameFormTest, CompletedGamePageIsShownStyledFocusedAndTitled) {
     EXPECT_EQ(game->Label1->Caption(), "Realm 8");
 }
 
+TEST_F(GameFormTest, FocusEnteringTheTitleBarFitsTheBrowserToItsPanel) {
+    Create();
+    EXPECT_EQ(Window().font, (std::pair<std::string, int>{"Tahoma", 11}));
+    game->Panel2->SetBounds({2, 32, 700, 500});
+    game->Panel1->OnEnter();
+    EXPECT_EQ(browser->Bounds(), (Rect{-3, -3, 706, 506}));
+}
+
 TEST_F(GameFormTest, RefreshIsAFreshNavigationExceptOnTheBlankPage) {
     Create();
     browser->location = "about:blank";

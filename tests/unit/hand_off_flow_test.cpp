@@ -55,6 +55,20 @@ TEST_F(HandOffTest, MarkedNavigationMovesTheGameWithItsPostData) {
     EXPECT_FALSE(Form2->Form().Visible());
 }
 
+TEST_F(HandOffTest, TheGameStartsOnlyOnce) {
+    ASSERT_TRUE(launcherBrowser->RaiseBeforeNavigate("client://loadgame|http://g/first"));
+    const auto gameNavigations = gameBrowser->navigations.size();
+    const auto launcherNavigations = launcherBrowser->navigations.size();
+    // A pop-up of the login page sends the hidden launcher on, either way of starting.
+    for (const char* address : {"client://loadgame|http://g/second", "http://g/?openmode=1"}) {
+        SCOPED_TRACE(address);
+        EXPECT_TRUE(launcherBrowser->RaiseBeforeNavigate(address)) << "it must not load there";
+        EXPECT_EQ(gameBrowser->navigations.size(), gameNavigations);
+        EXPECT_EQ(launcherBrowser->navigations.size(), launcherNavigations);
+        EXPECT_EQ(gameBrowser->navigations.back(), "http://g/first");
+    }
+}
+
 TEST_F(HandOffTest, OpenModeHandsOverTheWholeAddress) {
     EXPECT_TRUE(launcherBrowser->RaiseBeforeNavigate("http://g/play?openmode=1&x=2"));
     EXPECT_TRUE(GameLaunched);

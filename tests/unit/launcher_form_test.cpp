@@ -84,6 +84,15 @@ TEST_F(LauncherTest, FormCreateAppliesTheChannel) {
     }
 }
 
+TEST_F(LauncherTest, AddressBoxStartsWithTheBuildsAddressInTheDesignFont) {
+    form = std::make_unique<TForm1>(world.services(),
+                                    core::ResolveBuildChannel(0, "http://partner.example/login"));
+    form->FormCreate();
+    EXPECT_EQ(form->Edit1->Text(), "http://partner.example/login");
+    EXPECT_TRUE(form->Edit1->Visible());
+    EXPECT_EQ(Window().font, (std::pair<std::string, int>{"Tahoma", 11}));
+}
+
 TEST_F(LauncherTest, AddressBoxNavigatesToWhatWasTyped) {
     Create(0);
     form->Edit1->SetText("http://127.0.0.1:9/typed page?x=ü");

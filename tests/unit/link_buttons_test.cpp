@@ -32,7 +32,8 @@ struct Launcher {
     FakeWebBrowser& browser;
 
     explicit Launcher(std::int32_t channel)
-        : form(world.services(), core::ResolveBuildChannel(channel)), browser(*world.browsers.browsers.at(0)) {
+        : form(world.services(), core::ResolveBuildChannel(channel)),
+          browser(*world.browsers.browsers.at(0)) {
         form.FormCreate();
         browser.hasDocument = true;
     }

@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "core/hand_off.h"
@@ -15,8 +16,9 @@ using browser::navigation::FormGetAddress;
 using browser::navigation::ProgramAddresses;
 
 AddressSpelling ProgramSpelling() {
-    return AddressSpelling(
-        ProgramAddresses{std::string(core::ProgramScheme), std::string(core::LoadGameAfterScheme)});
+    return AddressSpelling(ProgramAddresses{std::string(core::ProgramScheme),
+                                            std::string(core::LoadGameAfterScheme),
+                                            std::string(core::LoadGameMarker.substr(0, 5))});
 }
 
 TEST(EngineAddress, TheEngineSpellingEndsTheHostBeforeTheRefusedCharacter) {
@@ -26,15 +28,15 @@ TEST(EngineAddress, TheEngineSpellingEndsTheHostBeforeTheRefusedCharacter) {
         std::string engine;
     };
     const Case cases[] = {
-        {{"client", "//loadgame|"}, "//loadgame|", "//loadgame?|"},
+        {{"client", "//loadgame|", ""}, "//loadgame|", "//loadgame?|"},
         // Another program's marker: the backend knows none of them.
-        {{"App", "//start^"}, "//start^", "//start?^"},
-        {{"app", "//go<here>|"}, "//go<here>|", "//go?<here>|"},
-        {{"app", "// x"}, "// x", "//? x"},
+        {{"App", "//start^", ""}, "//start^", "//start?^"},
+        {{"app", "//go<here>|", ""}, "//go<here>|", "//go?<here>|"},
+        {{"app", "// x", ""}, "// x", "//? x"},
         // A host that the engine takes needs no other spelling.
-        {{"app", "//start/"}, "//start/", "//start/"},
-        {{"app", "//start?|"}, "//start?|", "//start?|"},
-        {{"app", "start|"}, "start|", "start|"},
+        {{"app", "//start/", ""}, "//start/", "//start/"},
+        {{"app", "//start?|", ""}, "//start?|", "//start?|"},
+        {{"app", "start|", ""}, "start|", "start|"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
@@ -42,7 +44,7 @@ TEST(EngineAddress, TheEngineSpellingEndsTheHostBeforeTheRefusedCharacter) {
         EXPECT_EQ(spelling.PageSpelling(), c.page);
         EXPECT_EQ(spelling.EngineSpelling(), c.engine);
     }
-    EXPECT_EQ(AddressSpelling({"App", "//start^"}).Scheme(), "app");
+    EXPECT_EQ(AddressSpelling({"App", "//start^", ""}).Scheme(), "app");
 }
 
 TEST(EngineAddress, EngineAddressesAreMappedBackToThePagesSpelling) {
@@ -61,6 +63,37 @@ TEST(EngineAddress, EngineAddressesAreMappedBackToThePagesSpelling) {
         SCOPED_TRACE(engine);
         EXPECT_EQ(spelling.PageAddress(engine), page);
     }
+}
+
+TEST(EngineAddress, PageTextGetsTheEngineSpellingButAfterASchemeInAnotherCase) {
+    const auto spelling = ProgramSpelling();
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"location.href = 'client://loadgame|' + url;",
+         "location.href = 'client://loadgame?|' + url;"},
+        // The first letter of the scheme is not part of the marker.
+        {"'Client://loadgame|x'", "'Client://loadgame?|x'"},
+        {"'xlient://loadgame|x'", "'xlient://loadgame?|x'"},
+        // Put together from pieces: the scheme is out of sight.
+        {"'cLIENT:' + '//loadgame|' + x", "'cLIENT:' + '//loadgame?|' + x"},
+        {"a //loadgame| b //loadgame| c", "a //loadgame?| b //loadgame?| c"},
+        {"'cLIENT://loadgame|x' + 'client://loadgame|y'",
+         "'cLIENT://loadgame|x' + 'client://loadgame?|y'"},
+        {"'CLIENT://loadgame|x'", std::nullopt},
+        {"'clIent://loadgame|x'", std::nullopt},
+        // Bytes that are not UTF-8 stay as they were.
+        {"\xB5\xC7\xC2\xBC client://loadgame|\xFF\r\n",
+         "\xB5\xC7\xC2\xBC client://loadgame?|\xFF\r\n"},
+        {"//loadgame?|x", std::nullopt},
+        {"loadgame|", std::nullopt},
+        {"//loadgame", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [text, engine] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(spelling.EngineText(text), engine);
+    }
+    // A marker the engine takes as it is needs nothing.
+    EXPECT_EQ(AddressSpelling({"app", "//start/", "pp"}).EngineText("app://start/"), std::nullopt);
 }
 
 TEST(EngineAddress, ProgramAddressesByScheme) {

@@ -38,11 +38,6 @@ Message Form(Message changes = {}) {
 }
 
 TEST(PageReport, WellFormedReportsAreRead) {
-    const auto open = Parse({{"key", Key}, {"kind", "open"}, {"url", " client://x"}});
-    ASSERT_TRUE(open);
-    EXPECT_EQ(open->kind, PageReport::Kind::Open);
-    EXPECT_EQ(open->url, " client://x");
-
     struct Case {
         const char* what;
         Message message;
@@ -87,7 +82,9 @@ TEST(PageReport, ForgedAndMalformedReportsAreRefused) {
         {"an empty key matches nothing", Form({{"key", ""}}), ""},
         {"no kind", Message{{"key", Key}, {"url", "client://x"}}},
         {"an unknown kind", Form({{"kind", "navigate"}})},
-        {"open without an address", Message{{"key", Key}, {"kind", "open"}}},
+        // A page's window.open reaches the program through the window it opens, which tells
+        // the page that opened it apart from its pop-ups; no report stands in for it.
+        {"window.open", Message{{"key", Key}, {"kind", "open"}, {"url", "client://x"}}},
         {"a method of another kind", Form({{"method", "dialog"}})},
         {"a method in capitals", Form({{"method", "POST"}})},
         {"a body that is not base64", Form({{"body", "user=ann"}})},

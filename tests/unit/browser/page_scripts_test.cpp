@@ -81,12 +81,12 @@ TEST(NavigationScript, TheShippedScriptTakesItsSettings) {
     const std::string source = ShippedScript("navigation_script.js");
     ASSERT_FALSE(source.empty());
     const AddressSpelling spelling(
-        {std::string(core::ProgramScheme), std::string(core::LoadGameAfterScheme)});
+        {std::string(core::ProgramScheme), std::string(core::LoadGameAfterScheme), "lient"});
     const auto script = browser::navigation::NavigationScript(source, "channel'1", "k3y", spelling);
     ASSERT_TRUE(script);
     for (const char* setting :
          {"channel: 'channel\\'1'", "key: 'k3y'", "pageSpelling: '//loadgame|'",
-          "engineSpelling: '//loadgame?|'", "scheme: 'client'"}) {
+          "engineSpelling: '//loadgame?|'", "scheme: 'client'", "schemeEnd: 'lient'"}) {
         EXPECT_NE(script->find(setting), std::string::npos) << setting;
     }
     // The backend's script knows no address of the program's: it is told them.
