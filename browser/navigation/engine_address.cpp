@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include "browser/navigation/address_scheme.h"
 #include "browser/navigation/ascii_text.h"
 
 namespace browser::navigation {
@@ -72,15 +73,7 @@ std::optional<std::string> AddressSpelling::EngineText(std::string_view text) co
 }
 
 bool AddressSpelling::IsProgramAddress(std::string_view address) const {
-    // The scheme ends at the first ":": a letter, then letters, digits, "+", "-" and ".".
-    // GLib's g_uri_peek_scheme reads it the same way but interns every scheme it sees for good,
-    // so a page that navigates to ever new schemes would grow the program without end.
-    const auto colon = address.find(':');
-    if (colon == std::string_view::npos || colon == 0 || !g_ascii_isalpha(address[0])) return false;
-    for (const char c : address.substr(1, colon - 1)) {
-        if (!g_ascii_isalnum(c) && c != '+' && c != '-' && c != '.') return false;
-    }
-    return AsciiLower(address.substr(0, colon)) == scheme_;
+    return AddressScheme(address) == scheme_;
 }
 
 std::string FormGetAddress(std::string_view action, std::string_view query) {
