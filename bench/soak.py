@@ -12,10 +12,14 @@ page, which hands over to the demo's game page at once, and the rest of demo-sit
 a StatusNotifierItem host on a private session bus (tests/e2e/tray_host.py). The script moves
 into a network namespace of its own first (as root).
 
-The tree's PSS swings by a fifth from one sample to the next as the animation's canvas and the
-engine's collector come and go, so growth compares medians of whole minutes, each half shown and
-half hidden: the three minutes after the first two against the last three. The largest single
-sample after the second minute is reported too. Exits non-zero when growth is over the limit.
+Growth compares medians of whole minutes, each half shown and half hidden: the three minutes after
+the first two against the last three (the largest single sample after the second minute is
+reported too). It is judged on the anonymous (and shared-memory) part of the PSS, what the
+program and its engine allocate: the file-backed part is the program's share of the libraries it
+maps, and that share grows and shrinks as other programs that map the same libraries (another
+WebKit program, say) come and go, which on a shared machine swings the whole PSS by a fifth or
+more. Both figures are printed, with every sample per process in --json. Exits non-zero when
+growth is over the limit.
 """
 
 from __future__ import annotations
@@ -60,7 +64,7 @@ def main() -> int:
         return 2
 
     import harness
-    from testkit import memory
+    from testkit import memory, processes
     from testkit.web_server import RecordingServer, Response, content_type, file_under
     from tray_host import SessionBus, Watcher
 
@@ -134,8 +138,13 @@ def main() -> int:
             if time.monotonic() >= next_sample:
                 tree = program.tree()
                 figures = memory.smaps_kb(tree)
+                # Which process holds it: the program, its web process, the network process.
+                by_process = {f"{pid}:{processes.command_name(pid)}": memory.pss_kb({pid})
+                              for pid in sorted(tree)}
                 samples.append({"t": round(now, 1), "shown": shown, "pss_kb": figures["Pss"],
-                                "processes": len(tree), "cpu_ms": round(memory.cpu_ms(tree))})
+                                "anon_kb": figures["Pss_Anon"] + figures["Pss_Shmem"],
+                                "processes": len(tree), "cpu_ms": round(memory.cpu_ms(tree)),
+                                "pss_kb_by_process": by_process})
                 next_sample += args.sample
                 if len(samples) % round(60 / args.sample) == 0:
                     print(f"  {now / 60:5.1f} min  PSS {figures['Pss'] / 1024:7.1f} MiB  "
@@ -151,23 +160,29 @@ def main() -> int:
         profile.remove()
 
     total_s = args.minutes * 60
-    first = [s["pss_kb"] for s in samples if WARM_UP_S <= s["t"] < WARM_UP_S + WINDOW_S]
-    last = [s["pss_kb"] for s in samples if s["t"] >= total_s - WINDOW_S]
-    after = [s["pss_kb"] for s in samples if s["t"] >= WARM_UP_S]
-    if not first or not last:
+
+    def growth_of(key: str) -> tuple[float, float, float, float]:
+        """Median of minutes 2-5, median of the last three, growth, largest sample's growth."""
+        first = [s[key] for s in samples if WARM_UP_S <= s["t"] < WARM_UP_S + WINDOW_S]
+        last = [s[key] for s in samples if s["t"] >= total_s - WINDOW_S]
+        after = [s[key] for s in samples if s["t"] >= WARM_UP_S]
+        base, final = statistics.median(first), statistics.median(last)
+        return base, final, (final - base) / base, (max(after) - base) / base
+
+    if not any(s["t"] >= total_s - WINDOW_S for s in samples):
         print("soak: too few samples", file=sys.stderr)
         return 1
-    base, final = statistics.median(first), statistics.median(last)
-    growth = (final - base) / base
-    peak = (max(after) - base) / base
-    result = {"minutes": args.minutes, "hides": hides, "shows": shows,
-              "pss_minutes_2_to_5_kb": base, "pss_last_3_minutes_kb": final, "growth": growth,
-              "peak_growth": peak, "limit": GROWTH_LIMIT, "samples": samples}
-    print(f"soak: {hides} hides, {shows} shows, {len(samples)} samples; PSS median "
-          f"{base / 1024:.1f} MiB in minutes 2-5, {final / 1024:.1f} MiB in the last three: "
-          f"{growth:+.1%} (limit {GROWTH_LIMIT:+.0%}; largest sample {peak:+.1%} of the first, "
-          f"smallest and largest after 2 min {min(after) / 1024:.1f} and "
-          f"{max(after) / 1024:.1f} MiB)")
+    result = {"minutes": args.minutes, "hides": hides, "shows": shows, "limit": GROWTH_LIMIT}
+    print(f"soak: {hides} hides, {shows} shows, {len(samples)} samples")
+    for key, what in (("pss_kb", "PSS"), ("anon_kb", "PSS of anonymous and shared memory")):
+        base, final, growth, peak = growth_of(key)
+        result[key] = {"minutes_2_to_5": base, "last_3_minutes": final, "growth": growth,
+                       "largest_sample_growth": peak}
+        print(f"  {what}: median {base / 1024:.1f} MiB in minutes 2-5, {final / 1024:.1f} MiB "
+              f"in the last three: {growth:+.1%} (largest sample {peak:+.1%})")
+    result["samples"] = samples
+    growth = result["anon_kb"]["growth"]
+    print(f"  growth of what the program allocates: {growth:+.1%} (limit {GROWTH_LIMIT:+.0%})")
     if args.json:
         args.json.write_text(json.dumps(result, indent=1))
     return 0 if growth <= GROWTH_LIMIT else 1
