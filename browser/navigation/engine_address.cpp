@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include "browser/navigation/address_scheme.h"
 #include "browser/navigation/ascii_text.h"
 
 namespace browser::navigation {
@@ -72,10 +73,7 @@ std::optional<std::string> AddressSpelling::EngineText(std::string_view text) co
 }
 
 bool AddressSpelling::IsProgramAddress(std::string_view address) const {
-    // The scheme ends at the first ":"; GLib checks its characters and gives it in lower case.
-    const std::string text(address);
-    const char* scheme = g_uri_peek_scheme(text.c_str());
-    return scheme && scheme_ == scheme;
+    return AddressScheme(address) == scheme_;
 }
 
 std::string FormGetAddress(std::string_view action, std::string_view query) {

@@ -111,10 +111,12 @@ void ReadPartHeader(std::string_view header, PostField& field) {
     const std::string name = AsciiLower(Trim(header.substr(0, colon)));
     const std::string_view value = Trim(header.substr(colon + 1));
     if (name == "content-disposition") {
+        // A later disposition replaces an earlier one whole: a part is never a text field that
+        // keeps the file name of a disposition it no longer has.
         field.name = UnescapeMultipartName(HeaderParameter(value, "name").value_or(""));
         const auto filename = HeaderParameter(value, "filename");
         field.file = filename.has_value();
-        if (filename) field.filename = UnescapeMultipartName(*filename);
+        field.filename = filename ? UnescapeMultipartName(*filename) : std::string();
     } else if (name == "content-type") {
         field.type = std::string(value);
     }

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include "browser/navigation/address_scheme.h"
 #include "browser/navigation/ascii_text.h"
 #include "platform/gtk/gobject_ptr.h"
 
@@ -12,11 +13,8 @@ namespace {
 // The address with its scheme replaced; nothing unless its scheme is `from`, in any case.
 std::optional<std::string> WithScheme(std::string_view address, std::string_view from,
                                       std::string_view to) {
-    const std::string text(address);
-    // GLib checks the scheme's characters and gives it in lower case.
-    const char* scheme = g_uri_peek_scheme(text.c_str());
-    if (!scheme || from != scheme) return std::nullopt;
-    return std::string(to) + text.substr(from.size());
+    if (AddressScheme(address) != from) return std::nullopt;
+    return std::string(to) + std::string(address.substr(from.size()));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "browser/navigation/engine_address.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -107,11 +108,23 @@ TEST(EngineAddress, ProgramAddressesByScheme) {
         {" client://x", false},
         {"client", false},
         {"", false},
+        {":client", false},
+        {"cl ient:x", false},
+        {std::string("client\0:x", 9), false},
     };
     for (const auto& [address, own] : cases) {
         SCOPED_TRACE(address);
         EXPECT_EQ(spelling.IsProgramAddress(address), own);
     }
+}
+
+// Every address a page navigates to is asked about: the schemes it names must not be kept, or a
+// page that makes up new ones grows the program for as long as it runs.
+TEST(EngineAddress, ProgramAddressCheckKeepsNoScheme) {
+    const auto spelling = ProgramSpelling();
+    const std::string scheme = "tessarin-test-made-up-scheme";
+    EXPECT_FALSE(spelling.IsProgramAddress(scheme + "://x"));
+    EXPECT_EQ(g_quark_try_string(scheme.c_str()), 0u);
 }
 
 TEST(EngineAddress, GetFormsReplaceTheQueryAndKeepTheFragment) {

@@ -200,6 +200,11 @@ TEST(PostBody, MultipartBoundariesAreFoundOnlyWhereTheyStand) {
          part("q", "a", "1") + part("q", "b", "2") +
              "--q\r\nContent-Disposition: form-data; name=\"c\"\r\n\r\n3",
          ab},
+        {"a second disposition replaces the first whole",
+         "multipart/form-data; boundary=q",
+         "--q\r\nContent-Disposition: form-data; name=\"f\"; filename=\"a.txt\"\r\n"
+         "Content-Disposition: form-data; name=\"t\"\r\n\r\nv\r\n--q--\r\n",
+         {"multipart/form-data", {Text("t", "v")}}},
         {"headers without their blank line",
          "multipart/form-data; boundary=q",
          part("q", "a", "1") + "--q\r\nContent-Disposition: form-data; name=\"b\"\r\n",

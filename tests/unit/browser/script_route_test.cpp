@@ -1,5 +1,6 @@
 #include "browser/navigation/script_route.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -53,6 +54,16 @@ TEST(ScriptRoute, WebAddressesGoThereAndBackUnchangedButForTheScheme) {
         SCOPED_TRACE(routed);
         EXPECT_EQ(OriginalAddress(routed, schemes), original);
     }
+}
+
+// The web process asks about every request a page makes: the schemes of those addresses must not
+// be kept, or a page that makes up new ones grows the process for as long as it runs.
+TEST(ScriptRoute, RoutingKeepsNoScheme) {
+    const auto schemes = ScriptSchemesOf("tessarin");
+    const std::string scheme = "tessarin-test-unrouted-scheme";
+    EXPECT_FALSE(RoutedAddress(scheme + "://p/a.js", schemes));
+    EXPECT_FALSE(OriginalAddress(scheme + "://p/a.js", schemes));
+    EXPECT_EQ(g_quark_try_string(scheme.c_str()), 0u);
 }
 
 TEST(ScriptRoute, OriginsAsRequestsNameThem) {
