@@ -139,12 +139,15 @@ def main() -> int:
                 tree = program.tree()
                 figures = memory.smaps_kb(tree)
                 # Which process holds it: the program, its web process, the network process.
-                by_process = {f"{pid}:{processes.command_name(pid)}": memory.pss_kb({pid})
-                              for pid in sorted(tree)}
+                by_process = {}
+                for pid in sorted(tree):
+                    own = memory.smaps_kb({pid})
+                    by_process[f"{pid}:{processes.command_name(pid)}"] = {
+                        "pss_kb": own["Pss"], "anon_kb": own["Pss_Anon"] + own["Pss_Shmem"]}
                 samples.append({"t": round(now, 1), "shown": shown, "pss_kb": figures["Pss"],
                                 "anon_kb": figures["Pss_Anon"] + figures["Pss_Shmem"],
                                 "processes": len(tree), "cpu_ms": round(memory.cpu_ms(tree)),
-                                "pss_kb_by_process": by_process})
+                                "by_process": by_process})
                 next_sample += args.sample
                 if len(samples) % round(60 / args.sample) == 0:
                     print(f"  {now / 60:5.1f} min  PSS {figures['Pss'] / 1024:7.1f} MiB  "
