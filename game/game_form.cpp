@@ -333,14 +333,21 @@ void TForm2::WebBrowser1ProcessTerminated(browser::ProcessEnd why) {
             WebBrowser1->Navigate(location);
             break;
         case core::CrashResponse::GiveUp:
-            WebBrowser1->ShowNotice(location, core::GameCrashLoopNotice());
+            ShowNotice(location, core::GameCrashLoopNotice());
             break;
     }
 }
 
 void TForm2::WebBrowser1CertificateRefused(const std::string& url,
                                            browser::CertificateProblems problems) {
-    WebBrowser1->ShowNotice(url, core::CertificateNotice(url, problems));
+    ShowNotice(url, core::CertificateNotice(url, problems));
+}
+
+void TForm2::ShowNotice(const std::string& url, const std::string& text) {
+    // A notice is there to be read: the browser shows it even when the refused page never
+    // completed a document that would have uncovered it.
+    WebBrowser1->SetVisible(true);
+    WebBrowser1->ShowNotice(url, text);
 }
 
 void TForm2::RefreshGame() {

@@ -125,6 +125,8 @@ class TForm2 : public GameWindow {
     void ApplyWindowOptions(const std::string& address);
     void ApplyRegionalCaptions();
     void ToggleTray();
+    // Shows a short notice of the program's in the browser in place of the page at `url`.
+    void ShowNotice(const std::string& url, const std::string& text);
     void ShowFromTray();
     void HideToTray();
     void EndProgram();

@@ -82,6 +82,16 @@ TEST_F(PageTroubleTest, ACrashLoopShowsTheNoticeAndF5StillReloads) {
     EXPECT_EQ(gameBrowser->notices.size(), 1u);
 }
 
+TEST_F(PageTroubleTest, ARefusedGamePageIsExplainedInTheShownBrowser) {
+    launcherBrowser->RaiseBeforeNavigate("client://loadgame|https://g/play");
+    // The refused page never completes a document, which is what shows the browser otherwise.
+    ASSERT_FALSE(gameBrowser->Visible());
+    gameBrowser->RaiseCertificateRefused("https://g/play", {});
+    ASSERT_EQ(gameBrowser->notices.size(), 1u);
+    EXPECT_EQ(gameBrowser->notices[0].url, "https://g/play");
+    EXPECT_TRUE(gameBrowser->Visible());
+}
+
 TEST_F(PageTroubleTest, WhatTheProgramEndedOrNeverOpenedIsLeftAlone) {
     // Before the hand-off the game window holds only its blank page.
     gameBrowser->RaiseProcessTerminated(ProcessEnd::Crashed);
