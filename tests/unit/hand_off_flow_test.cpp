@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/startup.h"
-#include "headless_fixture.h"
+#include "program_fixture.h"
 #include "launcher/program_state.h"
 
 using browser::NavigationData;
@@ -10,23 +10,7 @@ using browser::fake::FakeWebBrowser;
 namespace {
 
 // The whole program in memory, as start-up makes it.
-struct HandOffTest : testing::Test {
-    HeadlessWorld world;
-    ProgramForms forms;
-    FakeWebBrowser* launcherBrowser = nullptr;
-    FakeWebBrowser* gameBrowser = nullptr;
-
-    void SetUp() override {
-        forms = CreateProgramForms(world.services(), 67);
-        launcherBrowser = world.browsers.browsers.at(0);
-        gameBrowser = world.browsers.browsers.at(1);
-        forms.launcher->Form().Show();
-    }
-    void TearDown() override {
-        Form1 = nullptr;
-        Form2 = nullptr;
-        Form3 = nullptr;
-    }
+struct HandOffTest : WholeProgramTest {
     bool LauncherGone() const { return !Form1->Form().Visible(); }
 };
 

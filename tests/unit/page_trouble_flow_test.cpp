@@ -2,7 +2,7 @@
 
 #include "app/startup.h"
 #include "core/page_notices.h"
-#include "headless_fixture.h"
+#include "program_fixture.h"
 #include "launcher/program_state.h"
 
 using browser::CertificateProblem;
@@ -13,23 +13,7 @@ using browser::fake::FakeWebBrowser;
 namespace {
 
 // The whole program in memory, as start-up makes it, with pages that fail under it.
-struct PageTroubleTest : testing::Test {
-    HeadlessWorld world;
-    ProgramForms forms;
-    FakeWebBrowser* launcherBrowser = nullptr;
-    FakeWebBrowser* gameBrowser = nullptr;
-
-    void SetUp() override {
-        forms = CreateProgramForms(world.services(), 67);
-        launcherBrowser = world.browsers.browsers.at(0);
-        gameBrowser = world.browsers.browsers.at(1);
-        forms.launcher->Form().Show();
-    }
-    void TearDown() override {
-        Form1 = nullptr;
-        Form2 = nullptr;
-        Form3 = nullptr;
-    }
+struct PageTroubleTest : WholeProgramTest {
     // The login page posts its form to the game, which lands on `landed`.
     void StartGameByPost(const std::string& landed) {
         NavigationData post;
