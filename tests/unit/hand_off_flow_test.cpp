@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/startup.h"
-#include "program_fixture.h"
 #include "launcher/program_state.h"
+#include "program_fixture.h"
 
 using browser::NavigationData;
 using browser::fake::FakeWebBrowser;

@@ -2,8 +2,8 @@
 
 #include "app/startup.h"
 #include "core/page_notices.h"
-#include "program_fixture.h"
 #include "launcher/program_state.h"
+#include "program_fixture.h"
 
 using browser::CertificateProblem;
 using browser::NavigationData;
