@@ -25,10 +25,12 @@ LOAD_TIMEOUT_S = 30.0
 SETTLE_S = 1.5  # from the page's load event to taking the memory figure; see --settle
 HANDOFF_TIMEOUT_S = 10.0  # from the hand-off link being followed to the game page's request
 # The CPU figures: how long each interval lasts, how long after the page's load event the first
-# one starts (the engine's web process is busy for a few seconds after the load event without a
-# GPU), and in how many measured rounds they are taken.
+# one starts, and in how many measured rounds they are taken. The engine's web process is busy
+# for a few seconds after the load event without a GPU; and a page left alone is idle only once
+# the desktop's caret blink timeout (10 s by default, counted from the program's start) has
+# passed: until then a focused login field repaints its caret twice a second.
 CPU_INTERVAL_S = 10.0
-CPU_SETTLE_S = 5.0
+CPU_SETTLE_S = 10.0
 CPU_RUNS = 5
 HIDE_TIMEOUT_S = 5.0  # from F9 to the game window being unmapped
 HIDDEN_SETTLE_S = 1.0  # from the game window being unmapped to the hidden interval

@@ -234,6 +234,9 @@ bool GtkPlatformApplication::FilterEvent(GdkEvent* event) {
 
 void GtkPlatformApplication::event_handler_cb(GdkEvent* event, gpointer self) {
     auto* application = static_cast<GtkPlatformApplication*>(self);
+    if (event->type == GDK_KEY_PRESS || event->type == GDK_BUTTON_PRESS) {
+        application->caretBlink_.InputSeen();
+    }
     if (application->heldInput_.Take(event)) return;
     GdkEvent* outer = std::exchange(application->currentEvent_, event);
     const bool outerDelivered = std::exchange(application->delivered_, false);

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/application.h"
+#include "platform/gtk/caret_blink_timeout.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/held_input.h"
 
@@ -62,6 +63,7 @@ class GtkPlatformApplication : public Application {
     // with it.
     std::array<SourceId, 3> signalWatches_;
     HeldInput heldInput_;
+    CaretBlinkTimeout caretBlink_;
 };
 
 }  // namespace platform::gtk

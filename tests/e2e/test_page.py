@@ -1,5 +1,6 @@
 """The login page inside the launcher: where and how it shows, and which input reaches it."""
 
+import time
 import unittest
 
 import harness
@@ -107,6 +108,37 @@ class LoginPageTest(harness.E2ETestCase):
         self.site.release("/login.html")
         self.assertIsNotNone(self.site.wait_report(lambda r: r["type"] == "load", after=after),
                              "the login page did not load once it was let through")
+
+    def test_the_caret_stops_blinking_once_the_player_leaves_it_alone(self):
+        # A desktop whose caret blinks fast and stops after 3 s without input.
+        profile = self.new_profile()
+        (profile.root / "config" / "gtk-3.0").mkdir()
+        (profile.root / "config" / "gtk-3.0" / "settings.ini").write_text(
+            "[Settings]\ngtk-cursor-blink-time=300\ngtk-cursor-blink-timeout=3\n")
+        self.site.scenario = ("addEventListener('load', function () { var f = "
+                              "document.createElement('input'); f.style.cssText = 'position:fixed;"
+                              "left:100px;top:100px;width:200px;height:30px'; "
+                              "document.body.appendChild(f); f.focus(); });")
+        started = time.monotonic()
+        self.launch(67, profile=profile)
+        left, top = page_to_screen(100, 100)
+
+        def looks(seconds: float) -> int:
+            """How many different pictures the field shows over `seconds`."""
+            shots = set()
+            end = time.monotonic() + seconds
+            while time.monotonic() < end:
+                shots.add(self.xserver.grab().crop((left, top, left + 200, top + 30)).tobytes())
+                time.sleep(0.05)
+            return len(shots)
+
+        if time.monotonic() - started < 2.0:
+            self.assertGreater(looks(0.8), 1, "the caret did not blink at first")
+        time.sleep(max(0.0, started + 4.5 - time.monotonic()))
+        self.assertEqual(looks(1.5), 1, "the caret still blinks after the desktop's timeout")
+        self.x.key("a")
+        time.sleep(0.3)
+        self.assertGreater(looks(1.5), 1, "a key did not make the caret blink again")
 
     def test_complete_page_with_a_title_does_not_scroll(self):
         self.launch(67)

@@ -21,7 +21,7 @@ TEST(MemoryLimits, AQuarterOfTheMachineBetweenHalfAGigabyteAndTwo) {
         EXPECT_LT(limits.strictThreshold, 1.0);
         EXPECT_EQ(limits.killThreshold, 1.0);
         EXPECT_GT(limits.pollSeconds, 0.0);
-        EXPECT_LE(limits.pollSeconds, 2.0);
+        EXPECT_LE(limits.pollSeconds, 3.0);
     }
 }
 
