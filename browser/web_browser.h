@@ -72,18 +72,11 @@ class WebBrowser : public platform::Control {
     std::function<void(const std::string& url, CertificateProblems problems)> OnCertificateRefused;
 };
 
-struct BrowserOptions {
-    // Composite the page with the graphics stack (the GPU where there is one). Plain pages of
-    // text and forms look the same without it, and leaving it out spares its start-up.
-    bool acceleratedCompositing = true;
-};
-
 class BrowserFactory {
   public:
     virtual ~BrowserFactory() = default;
     virtual std::unique_ptr<WebBrowser> CreateWebBrowser(platform::Container& parent,
-                                                         const platform::Rect& bounds,
-                                                         const BrowserOptions& options) = 0;
+                                                         const platform::Rect& bounds) = 0;
 
     // The store of website data behind every browser the factory makes.
     virtual WebsiteData& SiteData() = 0;

@@ -75,7 +75,7 @@ TForm2::TForm2(forms::Services services) : services_(services) {
 
     Panel2 = toolkit.CreatePanel(*form_, {FramePadding, FramePadding + TitleHeight, 996, 616});
     Panel2->SetColor(platform::colors::InfoText);
-    WebBrowser1 = services_.browsers.CreateWebBrowser(*Panel2, {-3, -3, 1002, 622}, {});
+    WebBrowser1 = services_.browsers.CreateWebBrowser(*Panel2, {-3, -3, 1002, 622});
     WebBrowser1->OnDocumentComplete = [this] { WebBrowser1DocumentComplete(); };
     WebBrowser1->OnDownloadComplete = [this] { WebBrowser1DownloadComplete(); };
     WebBrowser1->OnTitleChange = [this](const std::string& text) { WebBrowser1TitleChange(text); };

@@ -43,10 +43,7 @@ TForm1::TForm1(forms::Services services, const core::BuildChannel& channel)
     // The browser overhangs its black frame, which clips the overhang away.
     Panel1 = toolkit.CreatePanel(*form_, {370, 195, 675, 360});
     Panel1->SetColor(platform::colors::Black);
-    // A login page is text and forms: it needs no graphics stack, and the launcher shows sooner
-    // and lighter without one.
-    WebBrowser1 = services_.browsers.CreateWebBrowser(*Panel1, {-2, -2, 681, 366},
-                                                      {.acceleratedCompositing = false});
+    WebBrowser1 = services_.browsers.CreateWebBrowser(*Panel1, {-2, -2, 681, 366});
     WebBrowser1->OnBeforeNavigate2 = [this](browser::BeforeNavigateArgs& args) {
         WebBrowser1BeforeNavigate2(args);
     };

@@ -40,10 +40,8 @@ void FakeWebBrowser::RaiseCertificateRefused(const std::string& url, Certificate
 }
 
 std::unique_ptr<WebBrowser> FakeBrowserFactory::CreateWebBrowser(platform::Container& parent,
-                                                                 const platform::Rect& bounds,
-                                                                 const BrowserOptions& options) {
+                                                                 const platform::Rect& bounds) {
     auto browser = std::make_unique<FakeWebBrowser>(tree_, parent.Handle(), bounds);
-    browser->options = options;
     browsers.push_back(browser.get());
     return browser;
 }

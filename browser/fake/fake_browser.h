@@ -68,7 +68,6 @@ class FakeWebBrowser : public platform::headless::HeadlessControl<WebBrowser> {
     bool hasDocument = false;
     std::string location;
     std::string title;
-    BrowserOptions options;
 
   private:
     char page_ = 0;
@@ -78,8 +77,7 @@ class FakeBrowserFactory : public BrowserFactory {
   public:
     explicit FakeBrowserFactory(platform::headless::ControlTree& tree) : tree_(tree) {}
     std::unique_ptr<WebBrowser> CreateWebBrowser(platform::Container& parent,
-                                                 const platform::Rect& bounds,
-                                                 const BrowserOptions& options) override;
+                                                 const platform::Rect& bounds) override;
     WebsiteData& SiteData() override { return siteData; }
     void ShutDown() override { ++shutDowns; }
     // Browsers in the order they were made.

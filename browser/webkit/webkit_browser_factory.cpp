@@ -12,10 +12,8 @@ WebKitBrowserFactory::WebKitBrowserFactory(platform::gtk::GtkPlatformApplication
     : application_(application), programName_(std::move(programName)), spelling_(addresses) {}
 
 std::unique_ptr<WebBrowser> WebKitBrowserFactory::CreateWebBrowser(platform::Container& parent,
-                                                                   const platform::Rect& bounds,
-                                                                   const BrowserOptions& options) {
-    return std::make_unique<WebKitWebBrowser>(application_, Engine(), spelling_, parent, bounds,
-                                              options);
+                                                                   const platform::Rect& bounds) {
+    return std::make_unique<WebKitWebBrowser>(application_, Engine(), spelling_, parent, bounds);
 }
 
 WebKitEngine& WebKitBrowserFactory::Engine() {

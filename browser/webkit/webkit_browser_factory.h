@@ -18,8 +18,7 @@ class WebKitBrowserFactory : public BrowserFactory {
     WebKitBrowserFactory(platform::gtk::GtkPlatformApplication& application,
                          std::string programName, const navigation::ProgramAddresses& addresses);
     std::unique_ptr<WebBrowser> CreateWebBrowser(platform::Container& parent,
-                                                 const platform::Rect& bounds,
-                                                 const BrowserOptions& options) override;
+                                                 const platform::Rect& bounds) override;
     WebsiteData& SiteData() override;
     void ShutDown() override;
 

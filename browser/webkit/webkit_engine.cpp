@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "browser/navigation/graphics_device.h"
 #include "browser/navigation/memory_limits.h"
 
 namespace browser::webkit {
@@ -37,7 +38,7 @@ MemoryPressurePtr MemoryPressureSettings() {
 }  // namespace
 
 WebKitEngine::WebKitEngine(const std::string& programName)
-    : storage_(PrepareWebsiteStorage(programName)) {
+    : storage_(PrepareWebsiteStorage(programName)), composites_(navigation::HasRenderingGpu()) {
     // Before the first data manager: the network process starts with them.
     const auto limits = MemoryPressureSettings();
     webkit_website_data_manager_set_memory_pressure_settings(limits.get());
@@ -80,6 +81,12 @@ WebKitWebView* WebKitEngine::NewView() {
     } else {
         view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context_.get()));
         firstView_.Set(view);
+    }
+    // On a machine without a GPU the engine would composite with Mesa's software renderer: the
+    // same pages, drawn later, with more memory and CPU than its own software drawing.
+    if (!composites_) {
+        webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }
     std::erase_if(views_, [](const auto& known) { return !known.Get(); });
     views_.emplace_back().Set(view);

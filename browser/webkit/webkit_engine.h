@@ -36,6 +36,8 @@ class WebKitEngine {
 
   private:
     WebsiteStorage storage_;
+    // Whether pages are composited with the GPU: only where there is one.
+    bool composites_ = false;
     platform::gtk::GRef<WebKitWebContext> context_;
     platform::gtk::GWeak<WebKitWebView> firstView_;
     // Every view made here, for as long as it lives.

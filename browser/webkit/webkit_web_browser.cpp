@@ -22,8 +22,7 @@ void PaintCurtain(GtkWidget* curtain) {
 WebKitWebBrowser::WebKitWebBrowser(platform::gtk::GtkPlatformApplication& application,
                                    WebKitEngine& engine,
                                    const navigation::AddressSpelling& spelling,
-                                   platform::Container& parent, const platform::Rect& bounds,
-                                   const BrowserOptions& options)
+                                   platform::Container& parent, const platform::Rect& bounds)
     : GtkControl(gtk_event_box_new(), parent, bounds),
       application_(application),
       view_(GRef<WebKitWebView>::Share(engine.NewView())),
@@ -42,10 +41,6 @@ WebKitWebBrowser::WebKitWebBrowser(platform::gtk::GtkPlatformApplication& applic
     // from a script of the program's, not from a click in the page.
     webkit_settings_set_javascript_can_open_windows_automatically(
         webkit_web_view_get_settings(view), TRUE);
-    if (!options.acceleratedCompositing) {
-        webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
-                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    }
     // The view draws relative to the window it lives in, so it gets a window of its own. A
     // curtain over it hides the page: a view that is unmapped while its page first paints
     // stays blank once mapped again, so the view itself is never hidden.

@@ -23,7 +23,7 @@ class WebKitWebBrowser : public platform::gtk::GtkControl<WebBrowser>,
   public:
     WebKitWebBrowser(platform::gtk::GtkPlatformApplication& application, WebKitEngine& engine,
                      const navigation::AddressSpelling& spelling, platform::Container& parent,
-                     const platform::Rect& bounds, const BrowserOptions& options);
+                     const platform::Rect& bounds);
     ~WebKitWebBrowser() override;
 
     void Navigate(const std::string& url) override { interceptor_.Navigate(url); }

@@ -46,8 +46,6 @@ TEST_F(LauncherTest, WindowAsDesigned) {
     EXPECT_EQ(Window().color(), platform::colors::Blue);
     EXPECT_EQ(form->Panel1->Bounds(), (platform::Rect{370, 195, 675, 360}));
     EXPECT_EQ(browser->Bounds(), (platform::Rect{-2, -2, 681, 366}));
-    // A login page does without the graphics stack, which would only slow the launcher down.
-    EXPECT_FALSE(browser->options.acceleratedCompositing);
     EXPECT_EQ(form->Panel_CloseBtn->Bounds(), (platform::Rect{1050, 60, 36, 36}));
     EXPECT_EQ(form->Panel3->Bounds(), (platform::Rect{888, 120, 130, 60}));
 }
