@@ -98,7 +98,10 @@ void NavigationInterceptor::InstallNavigationScript() {
 }
 
 void NavigationInterceptor::Navigate(const std::string& url) {
-    if (WaitForBlankPage([this, url] { Navigate(url); })) return;
+    if (WaitForBlankPage([this, url] { Navigate(url); })) {
+        LookUpHostMeanwhile(url);
+        return;
+    }
     blankPending_ = url == "about:blank";
     replay_.reset();
     webkit_web_view_load_uri(view_, url.c_str());
@@ -123,6 +126,13 @@ void NavigationInterceptor::Stop() {
     // right after it leaves the blank page: the page it replaces must not live on.
     if (blankPending_) return;
     webkit_web_view_stop_loading(view_);
+}
+
+void NavigationInterceptor::LookUpHostMeanwhile(const std::string& url) {
+    // While the blank page makes its trip, the network process can already find the server.
+    const GOwnedPtr<GUri, g_uri_unref> uri(g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr));
+    if (!uri || !g_uri_get_host(uri.get())) return;
+    webkit_web_context_prefetch_dns(webkit_web_view_get_context(view_), g_uri_get_host(uri.get()));
 }
 
 // A blank page commits at once in the browser control the program was written for; here it

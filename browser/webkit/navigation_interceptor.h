@@ -14,10 +14,10 @@ namespace browser::webkit {
 
 // Stands between the program and the engine's navigations, both ways. The engine hides some of
 // what a page does: it refuses the program's marked address when a script navigates to it,
-// and tells neither a form's method nor its body. The navigation script in every frame reports these, and the interceptor puts them
-// together into the navigation the page made, as the page wrote it. The other way, it loads
-// what the program asks for as the program asked: a POST with its body, and nothing before a
-// blank page that is on its way has come.
+// and tells neither a form's method nor its body. The navigation script in every frame reports
+// these, and the interceptor puts them together into the navigation the page made, as the page
+// wrote it. The other way, it loads what the program asks for as the program asked: a POST with its
+// body, and nothing before a blank page that is on its way has come.
 class NavigationInterceptor {
   public:
     // The browser the interceptor works for.
@@ -71,6 +71,8 @@ class NavigationInterceptor {
     BeforeNavigateArgs NavigationArgs(const std::string& engineUrl, WebKitURIRequest* request,
                                       bool formSubmission);
     void LoadPost(const std::string& url, const NavigationData& data);
+    // Starts looking up the server of a page whose navigation waits for the blank page.
+    void LookUpHostMeanwhile(const std::string& url);
     bool WaitForBlankPage(std::function<void()> navigation);
     void BlankPageSettled();
 
