@@ -40,7 +40,8 @@ from testkit.web_server import RecordingServer, Request, Response  # noqa: E402
 from testkit.xserver import Xvfb  # noqa: E402
 
 from bench_site import BEACON, BEACON_PATH, HOST, PORT, Beacons  # noqa: E402
-from contestants import KEEP_CHILDREN, SHADER_CACHE, Contestant, Run, RunFailed, Session, run_once  # noqa: E402
+from contestants import (KEEP_CHILDREN, SHADER_CACHE, Contestant, Run, RunFailed,  # noqa: E402
+                         Session, run_once)
 from run import private_network  # noqa: E402
 
 SCRIPTS = 8
