@@ -138,7 +138,8 @@ int main(int argc, char** argv) {
     g_signal_connect(window, "draw", G_CALLBACK(draw_cb), &draw);
 
     platform::gtk::HeldInput input;
-    browser::webkit::WebKitSiteStore store(manager.get(), input);
+    // No script route here: the engine's store alone.
+    browser::webkit::WebKitSiteStore store(manager.get(), input, nullptr);
     for (int run = 0; run < runs; ++run) {
         // Seed: every site's page once, so that each site has its cache, cookie and storage.
         if (!seeder.Seed(run)) {

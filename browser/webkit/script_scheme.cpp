@@ -2,11 +2,13 @@
 
 #include <glib/gstdio.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "browser/navigation/script_cache.h"
 #include "browser/webkit/engine_fetch.h"
 #include "platform/gtk/gobject_ptr.h"
 
@@ -19,6 +21,7 @@ using platform::gtk::GUniquePtr;
 namespace {
 
 using Headers = GOwnedPtr<SoupMessageHeaders, soup_message_headers_unref>;
+using navigation::CachedScript;
 
 // Response headers of the server's that the page's checks of a script read. The CORS ones
 // decide, as before, whether a page may use a script it fetched across origins.
@@ -33,8 +36,9 @@ constexpr const char* KeptHeaders[] = {
 class ScriptScheme : public std::enable_shared_from_this<ScriptScheme> {
   public:
     ScriptScheme(const navigation::ScriptSchemes& schemes,
-                 const navigation::AddressSpelling& spelling)
-        : schemes_(schemes), spelling_(spelling) {}
+                 const navigation::AddressSpelling& spelling,
+                 std::shared_ptr<navigation::ScriptCache> cache)
+        : schemes_(schemes), spelling_(spelling), cache_(std::move(cache)) {}
     ~ScriptScheme() {
         if (!directory_.empty()) g_rmdir(directory_.c_str());
     }
@@ -45,11 +49,14 @@ class ScriptScheme : public std::enable_shared_from_this<ScriptScheme> {
 
   private:
     const std::string& Directory();
+    // The server's answer as the program keeps and serves it; kept while the server lets it.
+    CachedScript Arrived(const std::string& original, const FetchedFile& file);
     void Answer(WebKitURISchemeRequest* request, const std::string& original,
-                const std::string& requestOrigin, bool script, FetchedFile file) const;
+                const std::string& requestOrigin, bool script, const CachedScript& file) const;
 
     navigation::ScriptSchemes schemes_;
     navigation::AddressSpelling spelling_;
+    std::shared_ptr<navigation::ScriptCache> cache_;
     // Where fetches land for a moment; made when the first one comes.
     std::string directory_;
 };
@@ -57,6 +64,16 @@ class ScriptScheme : public std::enable_shared_from_this<ScriptScheme> {
 const char* HeaderOf(WebKitURISchemeRequest* request, const char* name) {
     SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
     return headers ? soup_message_headers_get_one(headers, name) : nullptr;
+}
+
+// Every line of a header, as one list.
+navigation::HeaderOf ReaderOf(SoupMessageHeaders* headers) {
+    return [headers](std::string_view name) -> std::optional<std::string> {
+        const std::string key(name);
+        const char* value = headers ? soup_message_headers_get_list(headers, key.c_str()) : nullptr;
+        if (!value) return std::nullopt;
+        return std::string(value);
+    };
 }
 
 const std::string& ScriptScheme::Directory() {
@@ -84,25 +101,52 @@ void ScriptScheme::Serve(WebKitURISchemeRequest* request) {
     // Only script files get the engine's spelling; anything else a module fetches relative to
     // its own address arrives as it is.
     const bool script = !destination || g_ascii_strcasecmp(destination, "script") == 0;
+    const std::string requestOrigin = origin ? origin : "";
+    const auto now = navigation::ScriptCache::Clock::now();
+    // A reload that bypasses caches fetches anew, and the answer replaces the copy.
+    const bool bypass = navigation::RequestBypassesCache(
+        ReaderOf(webkit_uri_scheme_request_get_http_headers(request)));
+    if (const CachedScript* kept = bypass ? nullptr : cache_->Find(*original, now)) {
+        g_debug("script %s: the program's copy, still fresh", original->c_str());
+        Answer(request, *original, requestOrigin, script, *kept);
+        return;
+    }
     // Shared: the callback is copied around.
     const auto held = std::make_shared<GRef<WebKitURISchemeRequest>>(
         GRef<WebKitURISchemeRequest>::Share(request));
-    FetchThroughEngine(view, *original, Directory(),
-                       [self = shared_from_this(), held, url = *original,
-                        origin = std::string(origin ? origin : ""), script](FetchedFile file) {
-                           self->Answer(held->get(), url, origin, script, std::move(file));
-                       });
+    FetchThroughEngine(
+        view, *original, Directory(),
+        [self = shared_from_this(), held, url = *original, requestOrigin,
+         script](FetchedFile file) {
+            // A certificate the engine does not trust, or any other failure,
+            // fails the script as it would have failed on its own.
+            if (file.error) {
+                webkit_uri_scheme_request_finish_error(held->get(), file.error.get());
+                return;
+            }
+            self->Answer(held->get(), url, requestOrigin, script, self->Arrived(url, file));
+        });
+}
+
+CachedScript ScriptScheme::Arrived(const std::string& original, const FetchedFile& file) {
+    WebKitURIResponse* served = file.response.get();
+    const guint status = served ? webkit_uri_response_get_status_code(served) : 200;
+    CachedScript arrived{static_cast<int>(status ? status : 200), {}, file.body};
+    SoupMessageHeaders* sent = served ? webkit_uri_response_get_http_headers(served) : nullptr;
+    for (const char* name : KeptHeaders) {
+        const char* value = sent ? soup_message_headers_get_one(sent, name) : nullptr;
+        if (value) arrived.headers.emplace_back(name, value);
+    }
+    const auto freshFor = navigation::FreshnessLifetime(arrived.status, ReaderOf(sent),
+                                                        std::chrono::system_clock::now());
+    cache_->Keep(original, arrived, freshFor, navigation::ScriptCache::Clock::now());
+    return arrived;
 }
 
 void ScriptScheme::Answer(WebKitURISchemeRequest* request, const std::string& original,
-                          const std::string& requestOrigin, bool script, FetchedFile file) const {
-    // A certificate the engine does not trust, or any other failure, fails the script as it
-    // would have failed on its own.
-    if (file.error) {
-        webkit_uri_scheme_request_finish_error(request, file.error.get());
-        return;
-    }
-    std::string body = std::move(file.body);
+                          const std::string& requestOrigin, bool script,
+                          const CachedScript& file) const {
+    std::string body = file.body;
     if (script) {
         if (auto engineText = spelling_.EngineText(body)) {
             g_message("script %s spells the program's address: given the engine's spelling",
@@ -116,17 +160,13 @@ void ScriptScheme::Answer(WebKitURISchemeRequest* request, const std::string& or
     auto response =
         GRef<WebKitURISchemeResponse>::Adopt(webkit_uri_scheme_response_new(stream.get(), length));
 
-    WebKitURIResponse* served = file.response.get();
-    const guint status = served ? webkit_uri_response_get_status_code(served) : 200;
-    webkit_uri_scheme_response_set_status(response.get(), status ? status : 200, nullptr);
+    webkit_uri_scheme_response_set_status(response.get(), file.status, nullptr);
     Headers headers(soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE));
-    SoupMessageHeaders* sent = served ? webkit_uri_response_get_http_headers(served) : nullptr;
-    for (const char* name : KeptHeaders) {
-        const char* value = sent ? soup_message_headers_get_one(sent, name) : nullptr;
-        if (value) soup_message_headers_replace(headers.get(), name, value);
-    }
-    if (const char* type = sent ? soup_message_headers_get_one(sent, "Content-Type") : nullptr) {
-        webkit_uri_scheme_response_set_content_type(response.get(), type);
+    for (const auto& [name, value] : file.headers) {
+        soup_message_headers_replace(headers.get(), name.c_str(), value.c_str());
+        if (g_ascii_strcasecmp(name.c_str(), "Content-Type") == 0) {
+            webkit_uri_scheme_response_set_content_type(response.get(), value.c_str());
+        }
     }
     // The routed address is of another origin than the page's own, so a script the page asked
     // for in CORS mode (a module) needs the server's leave: the page's own origin had it before.
@@ -161,8 +201,9 @@ void Register(WebKitWebContext* context, const std::string& scheme,
 }  // namespace
 
 void ServeScriptSchemes(WebKitWebContext* context, const navigation::ScriptSchemes& schemes,
-                        const navigation::AddressSpelling& spelling) {
-    const auto handler = std::make_shared<ScriptScheme>(schemes, spelling);
+                        const navigation::AddressSpelling& spelling,
+                        std::shared_ptr<navigation::ScriptCache> cache) {
+    const auto handler = std::make_shared<ScriptScheme>(schemes, spelling, std::move(cache));
     Register(context, schemes.http, handler);
     Register(context, schemes.https, handler);
 }

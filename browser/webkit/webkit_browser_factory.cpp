@@ -6,6 +6,13 @@
 
 namespace browser::webkit {
 
+namespace {
+
+// Room for a login page's bundles; one file may take a quarter of it.
+constexpr std::size_t ScriptCacheBytes = 16 * 1024 * 1024;
+
+}  // namespace
+
 WebKitBrowserFactory::WebKitBrowserFactory(platform::gtk::GtkPlatformApplication& application,
                                            std::string programName,
                                            const navigation::ProgramAddresses& addresses)
@@ -23,7 +30,8 @@ WebKitEngine& WebKitBrowserFactory::Engine() {
     // Script files reach pages through the program's own schemes, so that the one way to start
     // the game that never passes through a page's markup reaches the program too.
     const auto schemes = navigation::ScriptSchemesOf(programName_);
-    ServeScriptSchemes(engine_->Context(), schemes, spelling_);
+    scripts_ = std::make_shared<navigation::ScriptCache>(ScriptCacheBytes);
+    ServeScriptSchemes(engine_->Context(), schemes, spelling_, scripts_);
     LoadWebExtension(engine_->Context(), schemes);
     return *engine_;
 }
@@ -35,7 +43,9 @@ void WebKitBrowserFactory::ShutDown() {
 
 WebsiteData& WebKitBrowserFactory::SiteData() {
     if (!siteData_) {
-        siteData_ = std::make_unique<WebKitSiteStore>(Engine().DataManager(), application_.Input());
+        // The engine first: it makes the script cache.
+        WebKitWebsiteDataManager* manager = Engine().DataManager();
+        siteData_ = std::make_unique<WebKitSiteStore>(manager, application_.Input(), scripts_);
     }
     return *siteData_;
 }

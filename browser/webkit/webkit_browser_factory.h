@@ -4,6 +4,7 @@
 #include <string>
 
 #include "browser/navigation/engine_address.h"
+#include "browser/navigation/script_cache.h"
 #include "browser/web_browser.h"
 #include "browser/webkit/webkit_engine.h"
 #include "browser/webkit/webkit_website_data.h"
@@ -29,6 +30,8 @@ class WebKitBrowserFactory : public BrowserFactory {
     std::string programName_;
     navigation::AddressSpelling spelling_;
     std::unique_ptr<WebKitEngine> engine_;
+    // The script files the program served and may serve again; the purge empties it too.
+    std::shared_ptr<navigation::ScriptCache> scripts_;
     std::unique_ptr<WebKitSiteStore> siteData_;
 };
 

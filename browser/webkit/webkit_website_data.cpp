@@ -2,6 +2,8 @@
 
 #include "browser/webkit/webkit_website_data.h"
 
+#include <algorithm>
+#include <set>
 #include <utility>
 
 #include "platform/gtk/gobject_ptr.h"
@@ -50,6 +52,14 @@ struct Call {
     GList* records = nullptr;
 };
 
+// The name of the engine's record for a host: its registrable domain, or the host itself for
+// an address, "localhost" and the like.
+std::string SiteOf(std::string_view host) {
+    const std::string text(host);
+    const char* base = soup_tld_get_base_domain(text.c_str(), nullptr);
+    return base ? base : text;
+}
+
 void WaitFor(const Call& call, platform::gtk::HeldInput& input) {
     platform::gtk::HeldInput::Scope held(input);
     while (!call.done) g_main_context_iteration(nullptr, TRUE);
@@ -57,8 +67,9 @@ void WaitFor(const Call& call, platform::gtk::HeldInput& input) {
 
 }  // namespace
 
-WebKitSiteStore::WebKitSiteStore(WebKitWebsiteDataManager* manager, platform::gtk::HeldInput& input)
-    : manager_(manager), input_(input) {}
+WebKitSiteStore::WebKitSiteStore(WebKitWebsiteDataManager* manager, platform::gtk::HeldInput& input,
+                                 std::shared_ptr<navigation::ScriptCache> scripts)
+    : manager_(manager), input_(input), scripts_(std::move(scripts)) {}
 
 WebKitSiteStore::~WebKitSiteStore() {
     ForgetRecords();
@@ -85,18 +96,42 @@ std::optional<std::vector<WebsiteRecord>> WebKitSiteStore::Records() {
         bySite_.emplace(site, data);
         records.push_back({std::move(site), KindsOf(webkit_website_data_get_types(data))});
     }
+    if (scripts_) {
+        for (const std::string& host : scripts_->Hosts()) {
+            const std::string site = SiteOf(host);
+            auto record = std::find_if(records.begin(), records.end(),
+                                       [&](const WebsiteRecord& r) { return r.site == site; });
+            if (record == records.end()) record = records.insert(records.end(), {site, 0});
+            record->kinds = record->kinds | DataKind::MemoryCache;
+        }
+    }
     g_debug("website data: %zu records walked", records.size());
     return records;
 }
 
+bool WebKitSiteStore::ForgetScripts(const std::vector<WebsiteRecord>& records, DataKinds kinds) {
+    if (!scripts_ || !(Holds(kinds, DataKind::MemoryCache) || Holds(kinds, DataKind::DiskCache)))
+        return false;
+    std::set<std::string> sites;
+    for (const auto& record : records) sites.insert(record.site);
+    const std::size_t before = scripts_->Count();
+    scripts_->Forget([&](std::string_view host) { return sites.contains(SiteOf(host)); });
+    return scripts_->Count() != before;
+}
+
 bool WebKitSiteStore::Remove(const std::vector<WebsiteRecord>& records, DataKinds kinds) {
+    const bool forgotScripts = ForgetScripts(records, kinds);
     const WebKitWebsiteDataTypes types = TypesOf(kinds);
     GList* list = nullptr;
     for (const auto& record : records) {
         if (auto found = bySite_.find(record.site); found != bySite_.end())
             list = g_list_prepend(list, found->second);
     }
-    if (!list || !types) return false;
+    // Records of the program's script files alone need nothing of the engine.
+    if (!list || !types) {
+        g_list_free(list);
+        return !list && forgotScripts;
+    }
     Call call;
     webkit_website_data_manager_remove(manager_, types, list, nullptr, remove_cb, &call);
     // The engine takes references of its own to what it needs.

@@ -2,10 +2,12 @@
 
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "browser/navigation/script_cache.h"
 #include "browser/website_data.h"
 #include "platform/gtk/held_input.h"
 
@@ -13,10 +15,12 @@ namespace browser::webkit {
 
 // The engine's website data manager as the program's store. The engine answers only through
 // the main loop, so each call runs a nested loop until its answer is in, with input to the
-// program's windows held back meanwhile.
+// program's windows held back meanwhile. The script files the program keeps of its own count as
+// the memory cache of their sites, and go with it.
 class WebKitSiteStore : public WebsiteData {
   public:
-    WebKitSiteStore(WebKitWebsiteDataManager* manager, platform::gtk::HeldInput& input);
+    WebKitSiteStore(WebKitWebsiteDataManager* manager, platform::gtk::HeldInput& input,
+                    std::shared_ptr<navigation::ScriptCache> scripts);
     ~WebKitSiteStore() override;
     WebKitSiteStore(const WebKitSiteStore&) = delete;
     WebKitSiteStore& operator=(const WebKitSiteStore&) = delete;
@@ -28,9 +32,12 @@ class WebKitSiteStore : public WebsiteData {
     static void fetch_cb(GObject* manager, GAsyncResult* result, gpointer call);
     static void remove_cb(GObject* manager, GAsyncResult* result, gpointer call);
     void ForgetRecords();
+    // Drops the program's script files of these records' sites; whether it held any.
+    bool ForgetScripts(const std::vector<WebsiteRecord>& records, DataKinds kinds);
 
     WebKitWebsiteDataManager* manager_;  // the engine's, which outlives the store
     platform::gtk::HeldInput& input_;
+    std::shared_ptr<navigation::ScriptCache> scripts_;
     // The engine's records of the last walk, by site, for removing from them.
     GList* records_ = nullptr;
     std::unordered_map<std::string, ::WebKitWebsiteData*> bySite_;

@@ -199,6 +199,62 @@ class ScriptHandOffTest(harness.E2ETestCase):
                 finally:
                     self.stop_all()
 
+    # FIXME: the engine fetches a routed script as a download, and a download of this engine
+    # carries no header of the program's (webkit_web_view_download_uri takes an address alone),
+    # so the Referer the engine gave the routed request stops at the program.
+    @unittest.expectedFailure
+    def test_a_routed_script_carries_the_referer_the_page_would_send(self):
+        # An image goes the engine's own way: its Referer is what the page's referrer policy
+        # gives, for a file of the page's own origin and for one of another.
+        for policy in ("", "no-referrer", "origin", "unsafe-url"):
+            with self.subTest(policy or "default"):
+                self.site.reset()
+                self.other.reset()
+                if policy:
+                    self.site.add_header("/login.html", "Referrer-Policy", policy)
+                self.site.files["/ref.js"] = script("window.ownScript = 1;\n")
+                self.site.files["/pic.png"] = harness.Response(200, b"", "image/png")
+                self.other.files = {"/ref.js": script("window.otherScript = 1;\n"),
+                                    "/pic.png": harness.Response(200, b"", "image/png")}
+                self.page('<script src="/ref.js"></script><img src="/pic.png">'
+                          f'<script src="{OTHER_ORIGIN}/ref.js"></script>'
+                          f'<img src="{OTHER_ORIGIN}/pic.png">')
+                try:
+                    program = self.start()
+                    for server in (self.site, self.other):
+                        picture = server.wait_request(lambda r: r.route == "/pic.png", 10)
+                        routed = server.wait_request(lambda r: r.route == "/ref.js", 10)
+                        self.assertIsNotNone(picture, program.output())
+                        self.assertIsNotNone(routed, program.output())
+                        self.assertEqual(routed.headers.get("referer"),
+                                         picture.headers.get("referer"))
+                finally:
+                    self.stop_all()
+
+    def test_a_cacheable_script_is_not_fetched_again_on_a_reload(self):
+        # The copy the program keeps is served as the server sent it, the marker rewritten.
+        kept = f"function kept() {{\r\n\treturn {MARKED!r} + ' é';\n}}\n"
+        self.site.files["/kept.js"] = script(kept, ("Cache-Control", "max-age=600"))
+        self.site.files["/fresh.js"] = script("window.fresh = (window.fresh || 0) + 1;\n",
+                                              ("Cache-Control", "no-store"))
+        self.page('<script src="/kept.js"></script><script src="/fresh.js"></script><script>'
+                  "addEventListener('load', function () {"
+                  " if (!sessionStorage.getItem('again')) {"
+                  "  sessionStorage.setItem('again', '1'); location.reload(); return; }"
+                  " reportToServer({type: 'reloaded', source: kept.toString(),"
+                  " fresh: window.fresh}); });</script>")
+        program = self.start()
+        report = self.site.wait_report(lambda r: r["type"] == "reloaded")
+        self.assertIsNotNone(report, program.output())
+        self.assertEqual(report["source"] + "\n", kept.replace("//loadgame|", "//loadgame?|"))
+        self.assertEqual(report["fresh"], 1)
+
+        def fetches(route: str) -> int:
+            return len([r for r in self.site.requests() if r.route == route])
+        self.assertEqual(fetches("/login.html"), 2)
+        self.assertEqual(fetches("/kept.js"), 1, "the cacheable script was fetched again")
+        self.assertEqual(fetches("/fresh.js"), 2, "the no-store script was not fetched again")
+
     def test_the_login_page_stops_after_the_hand_off(self):
         # A timer every 100 ms, and a second marked address 50 ms after the first.
         second = f"client://loadgame|{ORIGIN}/game.html?second=1"

@@ -199,9 +199,12 @@ class RecordingServer:
         handler.send_response(response.status)
         if response.content_type:
             handler.send_header("Content-Type", response.content_type)
-        # Nothing may come from a cache: every load must reach us, the same for every client.
-        handler.send_header("Cache-Control", "no-store")
-        for name, value in [*response.headers, *extra]:
+        # Nothing may come from a cache: every load must reach us, the same for every client;
+        # unless the answer says otherwise itself.
+        headers = [*response.headers, *extra]
+        if not any(name.lower() == "cache-control" for name, _value in headers):
+            handler.send_header("Cache-Control", "no-store")
+        for name, value in headers:
             handler.send_header(name, value)
         handler.send_header("Content-Length", str(len(response.body)))
         handler.end_headers()
