@@ -115,6 +115,8 @@ void WebKitWebBrowser::InterceptedNavigation(BeforeNavigateArgs& args) {
 
 void WebKitWebBrowser::load_changed_cb(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
     auto* browser = static_cast<WebKitWebBrowser*>(self);
+    // The process has taken the load, the replay page's own included.
+    if (event == WEBKIT_LOAD_STARTED) browser->interceptor_.LoadStarted();
     if (browser->interceptor_.InReplayPage()) return;
     switch (event) {
         case WEBKIT_LOAD_STARTED:
@@ -166,6 +168,7 @@ void WebKitWebBrowser::web_process_terminated_cb(WebKitWebView*,
     // Whatever the page had committed went with its process.
     browser->committed_ = false;
     browser->readyState_ = 0;
+    browser->interceptor_.ProcessEnded();
     if (browser->OnProcessTerminated) browser->OnProcessTerminated(ProcessEndFor(reason));
 }
 
