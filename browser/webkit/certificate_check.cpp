@@ -26,6 +26,7 @@ CertificateCheck::CertificateCheck(const std::string& url, Refused refused)
 
 CertificateCheck::~CertificateCheck() {
     g_signal_handlers_disconnect_by_data(client_.get(), this);
+    if (connection_) g_signal_handlers_disconnect_by_data(connection_.get(), this);
     // The callback still comes, told that it was cancelled, and leaves this object alone.
     g_cancellable_cancel(cancellable_.get());
 }
@@ -33,6 +34,8 @@ CertificateCheck::~CertificateCheck() {
 void CertificateCheck::event_cb(GSocketClient*, GSocketClientEvent event, GSocketConnectable*,
                                 GIOStream* connection, gpointer self) {
     if (event != G_SOCKET_CLIENT_TLS_HANDSHAKING || !G_IS_TLS_CONNECTION(connection)) return;
+    auto* check = static_cast<CertificateCheck*>(self);
+    check->connection_ = GRef<GTlsConnection>::Share(G_TLS_CONNECTION(connection));
     g_signal_connect(connection, "accept-certificate", G_CALLBACK(accept_certificate_cb), self);
 }
 

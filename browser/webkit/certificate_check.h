@@ -32,6 +32,8 @@ class CertificateCheck {
     Refused refused_;
     platform::gtk::GRef<GCancellable> cancellable_;
     platform::gtk::GRef<GSocketClient> client_;
+    // The connection being made, once its handshake begins.
+    platform::gtk::GRef<GTlsConnection> connection_;
     GTlsCertificateFlags errors_ = GTlsCertificateFlags(0);
 };
 
