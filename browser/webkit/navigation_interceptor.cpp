@@ -69,8 +69,13 @@ std::optional<navigation::PageReport> ReadPageReport(JSCValue* message, std::str
 NavigationInterceptor::NavigationInterceptor(WebKitWebView* view,
                                              const navigation::AddressSpelling& spelling,
                                              Client& client)
-    : view_(view), spelling_(spelling), client_(client) {
+    : view_(view),
+      spelling_(spelling),
+      client_(client),
+      heldLoad_([view] { webkit_web_view_terminate_web_process(view); }) {
     g_signal_connect(view_, "decide-policy", G_CALLBACK(decide_policy_cb), this);
+    g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(responsive_changed_cb),
+                     this);
     InstallNavigationScript();
 }
 
@@ -102,21 +107,37 @@ void NavigationInterceptor::Navigate(const std::string& url) {
         LookUpHostMeanwhile(url);
         return;
     }
-    blankPending_ = url == "about:blank";
-    replay_.reset();
-    webkit_web_view_load_uri(view_, url.c_str());
+    Load([this, url] {
+        blankPending_ = url == "about:blank";
+        replay_.reset();
+        webkit_web_view_load_uri(view_, url.c_str());
+    });
 }
 
 void NavigationInterceptor::Navigate(const std::string& url, const NavigationData& data) {
     if (WaitForBlankPage([this, url, data] { Navigate(url, data); })) return;
-    if (IsPost(data)) {
-        LoadPost(url, data);
-        return;
+    Load([this, url, data] {
+        if (IsPost(data)) {
+            LoadPost(url, data);
+            return;
+        }
+        replay_.reset();
+        auto request = GRef<WebKitURIRequest>::Adopt(webkit_uri_request_new(url.c_str()));
+        AddHeaderLines(webkit_uri_request_get_http_headers(request.get()), data.headers);
+        webkit_web_view_load_request(view_, request.get());
+    });
+}
+
+void NavigationInterceptor::Load(std::function<void()> load) {
+    heldLoad_.Make(std::move(load), webkit_web_view_get_is_web_process_responsive(view_));
+}
+
+void NavigationInterceptor::responsive_changed_cb(GObject*, GParamSpec*, gpointer self) {
+    auto* interceptor = static_cast<NavigationInterceptor*>(self);
+    // The engine tells this some seconds after the process last failed to answer in time.
+    if (!webkit_web_view_get_is_web_process_responsive(interceptor->view_)) {
+        interceptor->heldLoad_.StoppedAnswering();
     }
-    replay_.reset();
-    auto request = GRef<WebKitURIRequest>::Adopt(webkit_uri_request_new(url.c_str()));
-    AddHeaderLines(webkit_uri_request_get_http_headers(request.get()), data.headers);
-    webkit_web_view_load_request(view_, request.get());
 }
 
 void NavigationInterceptor::Stop() {
@@ -154,6 +175,7 @@ void NavigationInterceptor::LoadCommitted() {
 }
 
 void NavigationInterceptor::LoadFailed() {
+    heldLoad_.Taken();
     // A replay page that failed posts nothing: what follows is the program's again.
     if (InReplayPage()) replay_.reset();
     if (blankPending_) BlankPageSettled();
@@ -181,6 +203,8 @@ gboolean NavigationInterceptor::decide_policy_cb(WebKitWebView*, WebKitPolicyDec
 }
 
 bool NavigationInterceptor::DecideNavigation(WebKitNavigationPolicyDecision* decision) {
+    // A process that asks about a navigation reads what it is sent.
+    heldLoad_.Taken();
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(decision);
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "browser/navigation/engine_address.h"
+#include "browser/navigation/held_load.h"
 #include "browser/navigation/page_report.h"
 #include "browser/web_browser.h"
 
@@ -16,8 +17,9 @@ namespace browser::webkit {
 // what a page does: it refuses the program's marked address when a script navigates to it,
 // and tells neither a form's method nor its body. The navigation script in every frame reports
 // these, and the interceptor puts them together into the navigation the page made, as the page
-// wrote it. The other way, it loads what the program asks for as the program asked: a POST with its
-// body, and nothing before a blank page that is on its way has come.
+// wrote it. The other way, it loads what the program asks for as the program asked: a POST
+// with its body, nothing before a blank page that is on its way has come, and in a fresh process
+// when the page's own is stuck in a script.
 class NavigationInterceptor {
   public:
     // The browser the interceptor works for.
@@ -48,14 +50,18 @@ class NavigationInterceptor {
     bool InReplayPage() const { return replay_ && !replay_->submitted; }
 
     // The view's loads as they go; the browser tells these after its own handling.
+    void LoadStarted() { heldLoad_.Taken(); }
     void LoadCommitted();
     void LoadFailed();
+    // The process behind the view ended, whoever ended it.
+    void ProcessEnded() { heldLoad_.ProcessEnded(); }
 
   private:
     static gboolean decide_policy_cb(WebKitWebView*, WebKitPolicyDecision* decision,
                                      WebKitPolicyDecisionType type, gpointer self);
     static void script_message_cb(WebKitUserContentManager*, WebKitJavascriptResult* result,
                                   gpointer self);
+    static void responsive_changed_cb(GObject*, GParamSpec*, gpointer self);
 
     // A POST being replayed: its page is loading until the page submits the form.
     struct PostReplay {
@@ -74,6 +80,8 @@ class NavigationInterceptor {
     // Starts looking up the server of a page whose navigation waits for the blank page.
     void LookUpHostMeanwhile(const std::string& url);
     bool WaitForBlankPage(std::function<void()> navigation);
+    // Makes a load of the program's, in a fresh process when the page's does not answer.
+    void Load(std::function<void()> load);
     void BlankPageSettled();
 
     WebKitWebView* view_;  // the browser's, which outlives the interceptor
@@ -86,6 +94,7 @@ class NavigationInterceptor {
     std::optional<PostReplay> replay_;
     bool blankPending_ = false;
     std::function<void()> afterBlank_;
+    navigation::HeldLoad heldLoad_;
 };
 
 }  // namespace browser::webkit

@@ -110,6 +110,12 @@ void WebKitWebBrowser::InterceptedNavigation(BeforeNavigateArgs& args) {
 
 void WebKitWebBrowser::load_changed_cb(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
     auto* browser = static_cast<WebKitWebBrowser*>(self);
+    if (event == WEBKIT_LOAD_STARTED) {
+        // The process has taken the load, the replay page's own included; what a failed load
+        // before it met is of no more interest.
+        browser->interceptor_.LoadStarted();
+        browser->certificateCheck_.reset();
+    }
     if (browser->interceptor_.InReplayPage()) return;
     switch (event) {
         case WEBKIT_LOAD_STARTED:
@@ -133,13 +139,28 @@ void WebKitWebBrowser::load_changed_cb(WebKitWebView* view, WebKitLoadEvent even
     }
 }
 
-gboolean WebKitWebBrowser::load_failed_cb(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
-                                          gpointer self) {
+gboolean WebKitWebBrowser::load_failed_cb(WebKitWebView*, WebKitLoadEvent, gchar* uri,
+                                          GError* error, gpointer self) {
     auto* browser = static_cast<WebKitWebBrowser*>(self);
     if (browser->committed_) browser->readyState_ = ReadyStateComplete;
     browser->interceptor_.LoadFailed();
+    // The engine opens a connection to the server while it still decides on a navigation, and
+    // when the certificate is refused on that connection, the load ends as merely cancelled, in
+    // the words of the connection beneath, with the refusal untold. So the certificate is
+    // checked here. A load that the program, the page or another load cancels ends in the
+    // engine's own words, and a cancelled load shows no error page either way.
+    if (uri && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) &&
+        g_strcmp0(g_uri_peek_scheme(uri), "https") == 0) {
+        browser->CheckCertificate(uri);
+        return TRUE;
+    }
     // A load that another one replaced is not an error page; the engine shows the others.
     return g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
+}
+
+void WebKitWebBrowser::CheckCertificate(const std::string& url) {
+    certificateCheck_ = std::make_unique<CertificateCheck>(
+        url, [this, url](GTlsCertificateFlags errors) { CertificateRefused(url, errors); });
 }
 
 gboolean WebKitWebBrowser::load_failed_with_tls_errors_cb(WebKitWebView*, gchar* uri,
@@ -150,8 +171,12 @@ gboolean WebKitWebBrowser::load_failed_with_tls_errors_cb(WebKitWebView*, gchar*
     // The load has ended here, as a failed one does; the page is never shown either way.
     browser->interceptor_.LoadFailed();
     if (!browser->OnCertificateRefused) return FALSE;
-    browser->OnCertificateRefused(uri ? uri : "", CertificateProblemsFor(errors));
+    browser->CertificateRefused(uri ? uri : "", errors);
     return TRUE;
+}
+
+void WebKitWebBrowser::CertificateRefused(const std::string& url, GTlsCertificateFlags errors) {
+    if (OnCertificateRefused) OnCertificateRefused(url, CertificateProblemsFor(errors));
 }
 
 void WebKitWebBrowser::web_process_terminated_cb(WebKitWebView*,
@@ -161,6 +186,7 @@ void WebKitWebBrowser::web_process_terminated_cb(WebKitWebView*,
     // Whatever the page had committed went with its process.
     browser->committed_ = false;
     browser->readyState_ = 0;
+    browser->interceptor_.ProcessEnded();
     if (browser->OnProcessTerminated) browser->OnProcessTerminated(ProcessEndFor(reason));
 }
 

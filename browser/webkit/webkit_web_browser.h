@@ -2,10 +2,12 @@
 
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <string>
 
 #include "browser/navigation/engine_address.h"
 #include "browser/web_browser.h"
+#include "browser/webkit/certificate_check.h"
 #include "browser/webkit/navigation_interceptor.h"
 #include "browser/webkit/popup_window.h"
 #include "browser/webkit/webkit_engine.h"
@@ -45,6 +47,9 @@ class WebKitWebBrowser : public platform::gtk::GtkControl<WebBrowser>,
   private:
     void InterceptedNavigation(BeforeNavigateArgs& args) override;
     void ReplayLoadStarted() override { readyState_ = 1; }
+    // Finds out whether a load the engine ended as cancelled met a certificate it refused.
+    void CheckCertificate(const std::string& url);
+    void CertificateRefused(const std::string& url, GTlsCertificateFlags errors);
 
     static void load_changed_cb(WebKitWebView*, WebKitLoadEvent event, gpointer self);
     static gboolean load_failed_cb(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
@@ -65,6 +70,8 @@ class WebKitWebBrowser : public platform::gtk::GtkControl<WebBrowser>,
     int readyState_ = 0;
     // The windows the pages open.
     PopupWindows popups_;
+    // The check of the failed load's certificate, until the next load begins.
+    std::unique_ptr<CertificateCheck> certificateCheck_;
     // Last, so that it goes first, while the view it watches is still there.
     NavigationInterceptor interceptor_;
 };

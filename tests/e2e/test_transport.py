@@ -65,15 +65,9 @@ class TransportTest(harness.E2ETestCase):
         cls.tls = TlsSite(folder)
         cls.addClassCleanup(cls.tls.close)
 
-    def assert_refused_with_notice(self, label: str, box, program: harness.Program,
-                                   again=None) -> None:
+    def assert_refused_with_notice(self, label: str, box, program: harness.Program) -> None:
+        # Explained the first time: the player never has to try again to learn why.
         ok, image = self.x.wait_image(lambda im: light_pixels(im, box) > 200, timeout=10.0)
-        if not ok and again:
-            # FIXME: now and then the engine ends the refused load as "Operation was cancelled"
-            # without reporting the certificate; the player's second try (Go, F5) is refused
-            # and explained. The cause is still to be found.
-            again()
-            ok, image = self.x.wait_image(lambda im: light_pixels(im, box) > 200)
         self.screenshot(label, image)
         self.assertTrue(ok, f"{label}: no notice in the view:\n{program.output()}")
         self.assertEqual(self.tls.requests(), [], "a request went over the untrusted connection")
@@ -87,9 +81,7 @@ class TransportTest(harness.E2ETestCase):
         frame = (*window_to_screen(harness.FRAME_LEFT, harness.FRAME_TOP),
                  *window_to_screen(harness.FRAME_LEFT + harness.FRAME_WIDTH,
                                    harness.FRAME_TOP + harness.FRAME_HEIGHT))
-        go = window_to_screen(BUTTON[0] + 46, BUTTON[1] + 12)
-        self.assert_refused_with_notice("launcher-certificate", frame, program,
-                                        again=lambda: self.x.click(*go))
+        self.assert_refused_with_notice("launcher-certificate", frame, program)
         # The frame is still the launcher's dark one around the text.
         image = self.x.grab()
         self.assertTrue(harness.colour_near(image.getpixel(harness.page_to_screen(20, 20)),
@@ -103,8 +95,7 @@ class TransportTest(harness.E2ETestCase):
         centre_y = RESTORED["y"] + RESTORED["height"] // 2
         box = (RESTORED["x"] + 20, centre_y - 60, RESTORED["x"] + RESTORED["width"] - 20,
                centre_y + 60)
-        self.assert_refused_with_notice("game-certificate", box, program,
-                                        again=lambda: self.x.key("F5"))
+        self.assert_refused_with_notice("game-certificate", box, program)
 
     def test_pages_run_inside_the_sandbox(self):
         program = self.launch(67)

@@ -92,6 +92,18 @@ TEST_F(PageTroubleTest, WhatTheProgramEndedOrNeverOpenedIsLeftAlone) {
     EXPECT_TRUE(launcherBrowser->notices.empty());
 }
 
+TEST_F(PageTroubleTest, AProcessTheProgramEndsIsNoCrashOfThePage) {
+    // The browser ends a stuck page's process itself to load the game again (F5 on a page in an
+    // endless loop): that end neither reloads a second time nor brings a crash loop closer.
+    StartGameByPost("http://g/play");
+    const auto navigations = gameBrowser->navigations.size();
+    gameBrowser->RaiseProcessTerminated(ProcessEnd::Crashed);
+    gameBrowser->RaiseProcessTerminated(ProcessEnd::EndedByProgram);
+    gameBrowser->RaiseProcessTerminated(ProcessEnd::Crashed);
+    EXPECT_EQ(gameBrowser->navigations.size(), navigations + 2);
+    EXPECT_TRUE(gameBrowser->notices.empty());
+}
+
 TEST_F(PageTroubleTest, TheLauncherLoadsItsLoginPageAgainUntilItLoops) {
     // Start-up's blank page, then the channel's login page.
     const std::string loginPage = launcherBrowser->navigations.at(1);
