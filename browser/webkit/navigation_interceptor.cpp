@@ -1,6 +1,7 @@
 #include "browser/webkit/navigation_interceptor.h"
 
 #include <random>
+#include <string_view>
 #include <utility>
 
 #include "browser/navigation/local_files.h"
@@ -16,6 +17,7 @@ namespace browser::webkit {
 using platform::gtk::GOwnedPtr;
 using platform::gtk::GRef;
 using platform::gtk::GUniquePtr;
+using platform::gtk::SourceId;
 
 namespace {
 
@@ -107,6 +109,10 @@ void NavigationInterceptor::Navigate(const std::string& url) {
         LookUpHostMeanwhile(url);
         return;
     }
+    if (url == "about:blank" && HoldsPage()) {
+        BlankPageAfterThisTurn();
+        return;
+    }
     Load([this, url] {
         blankPending_ = url == "about:blank";
         replay_.reset();
@@ -170,15 +176,45 @@ void NavigationInterceptor::BlankPageSettled() {
     if (auto next = std::exchange(afterBlank_, nullptr)) next();
 }
 
+bool NavigationInterceptor::HoldsPage() const {
+    const char* current = webkit_web_view_get_uri(view_);
+    return current && std::string_view(current) != "about:blank";
+}
+
+// The page's process is shared with the program's other browsers, and there the old page's
+// teardown would hold up whatever they load in the same turn: at the hand-off, the game page.
+// So a blank page that replaces a page leaves once the program's turn is over; until it
+// commits, the old page navigates nowhere, as before.
+void NavigationInterceptor::BlankPageAfterThisTurn() {
+    blankPending_ = true;
+    replay_.reset();
+    blankLoad_ = SourceId(g_idle_add_full(G_PRIORITY_DEFAULT, blank_load_cb, this, nullptr));
+}
+
+gboolean NavigationInterceptor::blank_load_cb(gpointer self) {
+    auto* interceptor = static_cast<NavigationInterceptor*>(self);
+    interceptor->blankLoad_.release();
+    interceptor->Load([interceptor] { interceptor->LoadBlankPageNow(); });
+    return G_SOURCE_REMOVE;
+}
+
+void NavigationInterceptor::LoadBlankPageNow() {
+    blankLoad_.reset();
+    blankPending_ = true;
+    replay_.reset();
+    webkit_web_view_load_uri(view_, "about:blank");
+}
+
 void NavigationInterceptor::LoadCommitted() {
-    if (blankPending_) BlankPageSettled();
+    // Until the blank page has left, what commits is the old page's.
+    if (blankPending_ && !blankLoad_) BlankPageSettled();
 }
 
 void NavigationInterceptor::LoadFailed() {
     heldLoad_.Taken();
     // A replay page that failed posts nothing: what follows is the program's again.
     if (InReplayPage()) replay_.reset();
-    if (blankPending_) BlankPageSettled();
+    if (blankPending_ && !blankLoad_) BlankPageSettled();
 }
 
 void NavigationInterceptor::LoadPost(const std::string& url, const NavigationData& data) {
@@ -215,7 +251,7 @@ bool NavigationInterceptor::DecideNavigation(WebKitNavigationPolicyDecision* dec
     if (blankPending_ && engineUrl != "about:blank") {
         webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
         // The page's navigation has cancelled the blank page on its way: it comes again.
-        webkit_web_view_load_uri(view_, "about:blank");
+        LoadBlankPageNow();
         return true;
     }
     const auto kind = webkit_navigation_action_get_navigation_type(action);

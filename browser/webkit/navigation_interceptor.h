@@ -10,6 +10,7 @@
 #include "browser/navigation/held_load.h"
 #include "browser/navigation/page_report.h"
 #include "browser/web_browser.h"
+#include "platform/gtk/gobject_ptr.h"
 
 namespace browser::webkit {
 
@@ -80,6 +81,11 @@ class NavigationInterceptor {
     // Starts looking up the server of a page whose navigation waits for the blank page.
     void LookUpHostMeanwhile(const std::string& url);
     bool WaitForBlankPage(std::function<void()> navigation);
+    // Whether the view holds a page other than a blank one, or is on its way to one.
+    bool HoldsPage() const;
+    void BlankPageAfterThisTurn();
+    static gboolean blank_load_cb(gpointer self);
+    void LoadBlankPageNow();
     // Makes a load of the program's, in a fresh process when the page's does not answer.
     void Load(std::function<void()> load);
     void BlankPageSettled();
@@ -95,6 +101,8 @@ class NavigationInterceptor {
     bool blankPending_ = false;
     std::function<void()> afterBlank_;
     navigation::HeldLoad heldLoad_;
+    // The blank page that leaves once the program's turn is over.
+    platform::gtk::SourceId blankLoad_;
 };
 
 }  // namespace browser::webkit
