@@ -7,6 +7,7 @@
 
 #include "platform/gtk/gdk_ptr.h"
 #include "platform/gtk/gtk_application.h"
+#include "platform/gtk/gdk_ptr.h"
 #include "platform/gtk/gtk_controls.h"
 #include "platform/gtk/surface_fixed.h"
 
@@ -121,13 +122,9 @@ GtkForm::GtkForm(GtkPlatformApplication& application, const ImageViewRegistry& i
     g_signal_connect(window_, "button-release-event", G_CALLBACK(button_release_cb), this);
     g_signal_connect(window_, "size-allocate", G_CALLBACK(size_allocate_cb), this);
     SetBounds(bounds);
-    // A window that is not shown yet gets its window-system side once the program has nothing
-    // else to do, so that showing it later only has to map it.
-    realizeIdle_ = SourceId(g_idle_add_full(G_PRIORITY_LOW, realize_ahead_cb, this, nullptr));
 }
 
 GtkForm::~GtkForm() {
-    realizeIdle_.reset();
     shapeIdle_.reset();
     gtk_widget_destroy(window_);
 }
@@ -145,28 +142,6 @@ Rect GtkForm::Bounds() const {
     if (gtk_widget_get_visible(window_))
         gtk_window_get_position(Window(), &bounds.left, &bounds.top);
     return bounds;
-}
-
-namespace {
-
-void RealizeShownChildren(GtkWidget* widget, gpointer) {
-    if (!gtk_widget_get_visible(widget)) return;
-    gtk_widget_realize(widget);
-    if (GTK_IS_CONTAINER(widget)) {
-        gtk_container_forall(GTK_CONTAINER(widget), RealizeShownChildren, nullptr);
-    }
-}
-
-}  // namespace
-
-gboolean GtkForm::realize_ahead_cb(gpointer self) {
-    auto* form = static_cast<GtkForm*>(self);
-    form->realizeIdle_.release();
-    GtkWidget* window = form->window_;
-    if (gtk_widget_get_realized(window)) return G_SOURCE_REMOVE;
-    gtk_widget_realize(window);
-    gtk_container_forall(GTK_CONTAINER(window), RealizeShownChildren, nullptr);
-    return G_SOURCE_REMOVE;
 }
 
 void GtkForm::Minimize() {

@@ -52,7 +52,6 @@ class GtkForm : public Form, public ChildHost {
   private:
     void ApplyShape();
     static gboolean apply_shape_cb(gpointer self);
-    static gboolean realize_ahead_cb(gpointer self);
     static void size_allocate_cb(GtkWidget*, GdkRectangle* allocation, gpointer self);
     static gboolean delete_cb(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean button_press_cb(GtkWidget*, GdkEventButton* event, gpointer self);
@@ -85,7 +84,6 @@ class GtkForm : public Form, public ChildHost {
     std::optional<PendingDrag> pendingDrag_;
     bool shaped_ = false;
     SourceId shapeIdle_;
-    SourceId realizeIdle_;
 };
 
 }  // namespace platform::gtk
