@@ -92,13 +92,7 @@ class StartupScenario(Scenario):
         watch = (WindowWatch(s.screen, s.started, self.landmarks() if s.is_program else None,
                              LOAD_TIMEOUT_S) if s.screen else None)
         try:
-            deadline = s.started + LOAD_TIMEOUT_S
-            while not s.beacons.wait(0.05):
-                if s.proc.poll() is not None:
-                    raise RunFailed(f"exited with code {s.proc.returncode} before the page loaded")
-                if time.monotonic() > deadline:
-                    raise RunFailed(f"page not loaded within {LOAD_TIMEOUT_S:.0f} s")
-            loaded, _page = s.beacons.first_hit()  # type: ignore[misc]
+            loaded = wait_for_load(s)
             run.metrics["load_ms"] = (loaded - s.started) * 1000.0
             first = s.beacons.first_request()
             if first is not None:
@@ -340,6 +334,19 @@ class HandoffScenario(Scenario):
     def report(self, contestants: list[Contestant], summary: dict, figures: list[report.Figure],
                runs: int) -> None:
         report.print_handoff_report(contestants, summary, figures, self.describe(runs))
+
+
+def wait_for_load(s: Session, timeout_s: float = LOAD_TIMEOUT_S) -> float:
+    """Waits for the contestant's page to call back from its load event; returns when it did
+    (monotonic clock). A contestant that exits or takes too long fails the run."""
+    deadline = s.started + timeout_s
+    while not s.beacons.wait(0.05):
+        if s.proc.poll() is not None:
+            raise RunFailed(f"exited with code {s.proc.returncode} before the page loaded")
+        if time.monotonic() > deadline:
+            raise RunFailed(f"page not loaded within {timeout_s:.0f} s")
+    loaded, _page = s.beacons.first_hit()  # type: ignore[misc]
+    return loaded
 
 
 def _xdotool(s: Session, *args: str) -> None:

@@ -30,7 +30,6 @@ import statistics
 import sys
 import tempfile
 import threading
-import time
 from dataclasses import dataclass
 from pathlib import Path
 
@@ -43,6 +42,7 @@ from bench_site import BEACON, BEACON_PATH, HOST, PORT, Beacons  # noqa: E402
 from contestants import (KEEP_CHILDREN, SHADER_CACHE, Contestant, Run, RunFailed,  # noqa: E402
                          Session, run_once)
 from run import private_network  # noqa: E402
+from scenarios import wait_for_load  # noqa: E402
 
 SCRIPTS = 8
 SCRIPT_BYTES = 20 * 1024
@@ -138,13 +138,7 @@ class RouteScenario:
         return {}
 
     def measure(self, s: Session, run: Run) -> None:
-        deadline = s.started + LOAD_TIMEOUT_S
-        while not s.beacons.wait(0.05):
-            if s.proc.poll() is not None:
-                raise RunFailed(f"exited with code {s.proc.returncode} before the page loaded")
-            if time.monotonic() > deadline:
-                raise RunFailed(f"page not loaded within {LOAD_TIMEOUT_S:.0f} s")
-        loaded, _page = s.beacons.first_hit()  # type: ignore[misc]
+        loaded = wait_for_load(s, LOAD_TIMEOUT_S)
         arrivals = self.site.taken()
         if arrivals.page is None or len(arrivals.scripts or []) != SCRIPTS:
             raise RunFailed(f"the server saw the page {'once' if arrivals.page else 'never'} "
