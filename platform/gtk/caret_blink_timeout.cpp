@@ -7,6 +7,10 @@ namespace platform::gtk {
 namespace {
 
 constexpr const char* BlinkProperty = "gtk-cursor-blink";
+// The caret is held still by giving its blink the longest period GTK allows. Turning the blink
+// off instead left the engine's frame clock running in about one start in three: the idle page
+// then cost more than a blinking caret.
+constexpr const char* BlinkTimeProperty = "gtk-cursor-blink-time";
 
 }  // namespace
 
@@ -16,13 +20,13 @@ CaretBlinkTimeout::CaretBlinkTimeout() : settings_(gtk_settings_get_default()) {
 
 CaretBlinkTimeout::~CaretBlinkTimeout() {
     // The settings object outlives the program's windows; leave the desktop's value in it.
-    if (stilled_ && settings_) gtk_settings_reset_property(settings_, BlinkProperty);
+    if (stilled_ && settings_) gtk_settings_reset_property(settings_, BlinkTimeProperty);
 }
 
 void CaretBlinkTimeout::InputSeen() {
     if (stilled_) {
         stilled_ = false;
-        gtk_settings_reset_property(settings_, BlinkProperty);
+        gtk_settings_reset_property(settings_, BlinkTimeProperty);
     }
     StartWaiting();
 }
@@ -43,7 +47,7 @@ gboolean CaretBlinkTimeout::timeout_cb(gpointer self) {
     auto* timeout = static_cast<CaretBlinkTimeout*>(self);
     timeout->wait_.release();
     timeout->stilled_ = true;
-    g_object_set(timeout->settings_, BlinkProperty, FALSE, nullptr);
+    g_object_set(timeout->settings_, BlinkTimeProperty, G_MAXINT, nullptr);
     return G_SOURCE_REMOVE;
 }
 
