@@ -200,8 +200,6 @@ gboolean NavigationInterceptor::blank_load_cb(gpointer self) {
 
 void NavigationInterceptor::LoadBlankPageNow() {
     blankLoad_.reset();
-    blankPending_ = true;
-    replay_.reset();
     webkit_web_view_load_uri(view_, "about:blank");
 }
 

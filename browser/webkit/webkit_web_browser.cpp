@@ -1,5 +1,6 @@
 #include "browser/webkit/webkit_web_browser.h"
 
+#include "browser/navigation/address_scheme.h"
 #include "browser/navigation/notice_page.h"
 #include "browser/webkit/page_trouble_signals.h"
 
@@ -150,7 +151,7 @@ gboolean WebKitWebBrowser::load_failed_cb(WebKitWebView*, WebKitLoadEvent, gchar
     // checked here. A load that the program, the page or another load cancels ends in the
     // engine's own words, and a cancelled load shows no error page either way.
     if (uri && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) &&
-        g_strcmp0(g_uri_peek_scheme(uri), "https") == 0) {
+        navigation::AddressScheme(uri) == "https") {
         browser->CheckCertificate(uri);
         return TRUE;
     }
