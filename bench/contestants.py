@@ -106,6 +106,9 @@ def terminate_tree(proc: subprocess.Popen[bytes], tag: bytes) -> int:
     return ending.killed
 
 
+# The floor taking the client's engine steps (--floor-steps).
+FLOOR_STEPS = "floor-steps"
+
 # Where the launcher puts itself, and its size; the game window's restored size and place on
 # the bench's 1920x1080 screen (80 % of the work area, centred).
 LAUNCHER_GEOMETRY = (1134, 691, 360, 125)
@@ -113,10 +116,13 @@ GAME_GEOMETRY = (1536, 864, 192, 108)
 
 
 def make_contestants(args: argparse.Namespace, url: str,
-                     geometry: tuple[int, int, int, int] = LAUNCHER_GEOMETRY) -> list[Contestant]:
+                     geometry: tuple[int, int, int, int] = LAUNCHER_GEOMETRY,
+                     floor_steps: bool = False) -> list[Contestant]:
     """The contestants; the floor and the full browser open `url` in a window of `geometry`
     (width, height, left, top), the program its own page. With --compare the program built from
-    the other commit comes right after the program."""
+    the other commit comes right after the program. With `floor_steps` the floor runs a second
+    time taking the engine steps the client takes by design: its web process in the engine's
+    sandbox, and a blank page before the page."""
     contestants: list[Contestant] = []
     if args.program:
         program = str(Path(args.program).resolve())
@@ -129,6 +135,10 @@ def make_contestants(args: argparse.Namespace, url: str,
         floor = str(Path(args.floor).resolve())
         contestants.append(Contestant("floor", "floor", lambda _p: [
             floor, url, str(width), str(height), str(left), str(top)]))
+        if floor_steps:
+            contestants.append(Contestant(FLOOR_STEPS, "floor, sandbox, blank page", lambda _p: [
+                floor, "--sandbox", "--blank-first", url, str(width), str(height), str(left),
+                str(top)]))
     if args.browser and args.browser != "none":
         browser = args.browser
         contestants.append(Contestant("browser", "full browser", lambda p: [

@@ -1,25 +1,60 @@
 // The benchmark's floor: the least a program on the same engine can do to show a page in a
 // window of the launcher's size and place (or of the size and place given after the page, as
 // the hand-off scenario gives the game window's). Anything the real program costs beyond this is
-// its own.
+// its own. --sandbox and --blank-first add the two engine steps the client takes by design.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdlib>
+#include <string>
+
+namespace {
+
+// With --blank-first: the page once the blank page before it has come, as the client loads its
+// login page after the blank page that carries its loading line.
+const char* pageAfterBlank = nullptr;
+
+void load_changed_cb(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+    if (event != WEBKIT_LOAD_COMMITTED || !pageAfterBlank) return;
+    const char* page = pageAfterBlank;
+    pageAfterBlank = nullptr;
+    webkit_web_view_load_uri(view, page);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     gtk_init(&argc, &argv);
-    if (argc != 2 && argc != 6) {
-        g_printerr("usage: %s URL [WIDTH HEIGHT LEFT TOP]\n", argv[0]);
+    // The engine steps the client cannot leave out, for a floor that takes them too: its web
+    // process in the engine's sandbox, and a blank page before the page.
+    bool sandbox = false;
+    bool blankFirst = false;
+    int first = 1;
+    for (; first < argc && argv[first][0] == '-' && argv[first][1] == '-'; ++first) {
+        const std::string option = argv[first];
+        if (option == "--sandbox") {
+            sandbox = true;
+        } else if (option == "--blank-first") {
+            blankFirst = true;
+        } else {
+            g_printerr("%s: unknown option %s\n", argv[0], argv[first]);
+            return 2;
+        }
+    }
+    const int given = argc - first;
+    if (given != 1 && given != 5) {
+        g_printerr("usage: %s [--sandbox] [--blank-first] URL [WIDTH HEIGHT LEFT TOP]\n", argv[0]);
         return 2;
     }
+    const char* url = argv[first];
     int width = 1134, height = 691, left = 360, top = 125;
-    if (argc == 6) {
-        width = std::atoi(argv[2]);
-        height = std::atoi(argv[3]);
-        left = std::atoi(argv[4]);
-        top = std::atoi(argv[5]);
+    if (given == 5) {
+        width = std::atoi(argv[first + 1]);
+        height = std::atoi(argv[first + 2]);
+        left = std::atoi(argv[first + 3]);
+        top = std::atoi(argv[first + 4]);
     }
+    if (sandbox) webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
@@ -29,7 +64,11 @@ int main(int argc, char** argv) {
 
     GtkWidget* view = webkit_web_view_new();
     gtk_container_add(GTK_CONTAINER(window), view);
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
+    if (blankFirst) {
+        pageAfterBlank = url;
+        g_signal_connect(view, "load-changed", G_CALLBACK(load_changed_cb), nullptr);
+    }
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), blankFirst ? "about:blank" : url);
 
     gtk_widget_show_all(window);
     gtk_main();

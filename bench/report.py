@@ -7,7 +7,7 @@ from __future__ import annotations
 import statistics
 from dataclasses import asdict, dataclass
 
-from contestants import Contestant, Run
+from contestants import FLOOR_STEPS, Contestant, Run
 
 REFERENCE_LABELS = {"floor": "floor", "browser": "full browser"}
 
@@ -168,6 +168,12 @@ def startup_figures(summary: dict, key: str = "program") -> list[Figure]:
 
     against(floor, "login page loaded, program / floor", "load_ms_median", 1.00)
     against(floor, "first request reaches the server, program / floor",
+            "first_request_ms_median", 1.00)
+    # The program's own work, once the floor takes the engine steps the program takes by design.
+    steps = summary.get(FLOOR_STEPS)
+    against(steps, "login page loaded, program / floor with sandbox and blank page",
+            "load_ms_median", 1.00)
+    against(steps, "first request, program / floor with sandbox and blank page",
             "first_request_ms_median", 1.00)
     against(browser, "login page loaded, program / full browser", "load_ms_median", 1.00)
     out.append(figure("launcher window on screen with its art, after exec",

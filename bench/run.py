@@ -151,6 +151,9 @@ def main() -> int:
                     help="from the page's load event to the first CPU interval (default %(default)s)")
     ap.add_argument("--cpu-runs", type=int, default=CPU_RUNS, metavar="N",
                     help="take the CPU figures in the first N measured rounds (default %(default)s)")
+    ap.add_argument("--floor-steps", action="store_true",
+                    help="in the start-up scenario, also run the floor with the engine steps the "
+                         "client takes by design: a sandboxed web process and a blank page first")
     ap.add_argument("--compare", metavar="REF",
                     help="also build the client from the commit REF (in a git worktree under /tmp) "
                          "and measure both side by side")
@@ -245,7 +248,8 @@ def measure(args: argparse.Namespace, scenarios: list[Scenario], ref_build: RefB
         for i, scenario in enumerate(scenarios):
             if i:
                 print()
-            contestants = make_contestants(args, scenario.reference_url, scenario.reference_geometry)
+            contestants = make_contestants(args, scenario.reference_url, scenario.reference_geometry,
+                                           floor_steps=args.floor_steps and scenario.name == "startup")
             runs_wanted = args.runs if args.runs is not None else scenario.default_runs
             tray = None
             if scenario.needs_tray and args.program and args.cpu_interval > 0:
