@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/startup.h"
+#include "browser/navigation/graphics_device.h"
 #include "browser/webkit/user_folder_fallbacks.h"
 #include "browser/webkit/webkit_browser_factory.h"
 #include "core/hand_off.h"
@@ -26,7 +27,12 @@ constexpr const char* ApplicationId = "org.tessarin.Tessarin";
 int main() {
     // First: the toolkit and the engine read the user's folders once, at their start.
     const auto folderFallbacks = browser::webkit::UserFolderFallbacks::Prepare(ProgramName);
-    if (!platform::gtk::GtkPlatformApplication::OpenDisplay()) {
+    // Without a GPU both the toolkit and the engine draw in software (see graphics_device.h).
+    using platform::gtk::GtkPlatformApplication;
+    const auto toolkitGl = browser::navigation::HasRenderingGpu()
+                               ? GtkPlatformApplication::ToolkitGl::Allowed
+                               : GtkPlatformApplication::ToolkitGl::Off;
+    if (!GtkPlatformApplication::OpenDisplay(toolkitGl)) {
         std::fprintf(stderr,
                      "%s: there is no display to show the window on (DISPLAY is not set or cannot "
                      "be opened).\nStart it from a desktop session, or under a virtual display:\n"
@@ -34,7 +40,7 @@ int main() {
                      ProgramName, ProgramName);
         return 1;
     }
-    platform::gtk::GtkPlatformApplication application;
+    GtkPlatformApplication application;
     platform::gtk::GtkToolkit toolkit(application);
     // The hand-off address is the program's rule; the browser only has to let it through.
     browser::webkit::WebKitBrowserFactory browsers(

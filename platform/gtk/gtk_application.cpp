@@ -16,6 +16,9 @@ namespace platform::gtk {
 
 namespace {
 
+// GDK's switch for its OpenGL, read when the display opens.
+constexpr const char* ToolkitGlVariable = "GDK_GL";
+
 GtkWidget* WidgetOfWindow(GdkWindow* window) {
     gpointer widget = nullptr;
     if (window) gdk_window_get_user_data(window, &widget);
@@ -57,11 +60,19 @@ bool RequestsContextMenu(const GdkEventKey* event) {
 
 }  // namespace
 
-bool GtkPlatformApplication::OpenDisplay() {
+bool GtkPlatformApplication::OpenDisplay(ToolkitGl gl) {
     // The launcher places itself and cuts its outline, which only X11 lets a window do; on a
     // Wayland desktop that means its X server.
     gdk_set_allowed_backends("x11");
-    return gtk_init_check(nullptr, nullptr);
+    // Opening the display starts the toolkit's OpenGL to choose its visuals, which on Mesa's
+    // software renderer loads and probes it for a tenth of a second. Nothing of the program's
+    // draws with it there, so it is left off; the toolkit reads the switch only here, and the
+    // programs started later do not inherit it. A setting of the user's own stands.
+    const bool switchOff = gl == ToolkitGl::Off && !g_getenv(ToolkitGlVariable);
+    if (switchOff) g_setenv(ToolkitGlVariable, "disable", TRUE);
+    const bool opened = gtk_init_check(nullptr, nullptr);
+    if (switchOff) g_unsetenv(ToolkitGlVariable);
+    return opened;
 }
 
 GtkPlatformApplication::GtkPlatformApplication() {

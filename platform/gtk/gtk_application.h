@@ -15,8 +15,11 @@ namespace platform::gtk {
 // into messages for the installed filter before GTK dispatches them.
 class GtkPlatformApplication : public Application {
   public:
+    // Whether the toolkit may draw with OpenGL: only where a GPU does the drawing.
+    enum class ToolkitGl { Allowed, Off };
+
     // Opens the display. False when there is none to open.
-    static bool OpenDisplay();
+    static bool OpenDisplay(ToolkitGl gl = ToolkitGl::Allowed);
 
     GtkPlatformApplication();
     ~GtkPlatformApplication() override;

@@ -1,8 +1,10 @@
-"""Ending the program with its close button, and what survives into the next start."""
+"""Starting the program, ending it with its close button, and what survives into the next
+start."""
 
 import email.utils
 import time
 import unittest
+from pathlib import Path
 
 import harness
 from harness import window_to_screen
@@ -31,6 +33,25 @@ class LifecycleTest(harness.E2ETestCase):
         # Nothing of the launcher is left on screen: the bare root shows where it was.
         self.wait_pixels("closed", {harness.window_to_screen(*p): harness.ROOT_COLOUR
                                     for p in [(100, 400), (500, 620), (700, 400), (1068, 78)]})
+
+    def test_without_a_gpu_the_toolkit_starts_no_opengl(self):
+        drm = Path("/sys/class/drm")
+        drivers = [(node / "device" / "driver").resolve().name for node in drm.glob("renderD*")
+                   if (node / "device" / "driver").exists()] if drm.is_dir() else []
+        if any(driver not in ("vgem", "vkms") for driver in drivers):
+            self.skipTest(f"this machine has a GPU ({drivers})")
+        program = self.launch(67)
+        maps = Path(f"/proc/{program.pid}/maps").read_text()
+        # The engine makes its own GL display; the toolkit's GLX is what stays unloaded.
+        self.assertTrue("libEGL" in maps, "the engine's GL was not found: the check proves nothing")
+        self.assertFalse("libGLX_mesa" in maps, "the toolkit started OpenGL without a GPU")
+        # The switch was the toolkit's alone: the engine's processes, started later, never see it.
+        for pid in program.named("WebKitWebProces") + program.named("WebKitNetworkPr"):
+            environment = Path(f"/proc/{pid}/environ").read_bytes().split(b"\0")
+            self.assertFalse([v for v in environment if v.startswith(b"GDK_GL=")],
+                             f"process {pid} inherited the toolkit's GL switch")
+        self.wait_pixels("drawn without the toolkit's GL",
+                         {harness.page_to_screen(300, 100): harness.PAGE_BACKGROUND})
 
     def test_login_cookie_survives_a_restart(self):
         profile = self.new_profile()
