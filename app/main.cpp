@@ -3,6 +3,7 @@
 
 #include "app/startup.h"
 #include "browser/navigation/graphics_device.h"
+#include "browser/webkit/ui_gl_driver.h"
 #include "browser/webkit/user_folder_fallbacks.h"
 #include "browser/webkit/webkit_browser_factory.h"
 #include "core/hand_off.h"
@@ -27,11 +28,13 @@ constexpr const char* ApplicationId = "org.tessarin.Tessarin";
 int main() {
     // First: the toolkit and the engine read the user's folders once, at their start.
     const auto folderFallbacks = browser::webkit::UserFolderFallbacks::Prepare(ProgramName);
-    // Without a GPU both the toolkit and the engine draw in software (see graphics_device.h).
+    // Without a GPU both the toolkit and the engine draw in software (see graphics_device.h),
+    // and no GL driver is loaded into this process.
     using platform::gtk::GtkPlatformApplication;
-    const auto toolkitGl = browser::navigation::HasRenderingGpu()
-                               ? GtkPlatformApplication::ToolkitGl::Allowed
-                               : GtkPlatformApplication::ToolkitGl::Off;
+    const bool hasGpu = browser::navigation::HasRenderingGpu();
+    if (!hasGpu) browser::webkit::LeaveGlDriverUnloadedHere();
+    const auto toolkitGl =
+        hasGpu ? GtkPlatformApplication::ToolkitGl::Allowed : GtkPlatformApplication::ToolkitGl::Off;
     if (!GtkPlatformApplication::OpenDisplay(toolkitGl)) {
         std::fprintf(stderr,
                      "%s: there is no display to show the window on (DISPLAY is not set or cannot "

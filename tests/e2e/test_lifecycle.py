@@ -34,24 +34,31 @@ class LifecycleTest(harness.E2ETestCase):
         self.wait_pixels("closed", {harness.window_to_screen(*p): harness.ROOT_COLOUR
                                     for p in [(100, 400), (500, 620), (700, 400), (1068, 78)]})
 
-    def test_without_a_gpu_the_toolkit_starts_no_opengl(self):
+    def test_without_a_gpu_the_program_loads_no_gl_driver(self):
         drm = Path("/sys/class/drm")
         drivers = [(node / "device" / "driver").resolve().name for node in drm.glob("renderD*")
                    if (node / "device" / "driver").exists()] if drm.is_dir() else []
         if any(driver not in ("vgem", "vkms") for driver in drivers):
             self.skipTest(f"this machine has a GPU ({drivers})")
         program = self.launch(67)
-        maps = Path(f"/proc/{program.pid}/maps").read_text()
-        # The engine makes its own GL display; the toolkit's GLX is what stays unloaded.
-        self.assertTrue("libEGL" in maps, "the engine's GL was not found: the check proves nothing")
-        self.assertFalse("libGLX_mesa" in maps, "the toolkit started OpenGL without a GPU")
-        # The switch was the toolkit's alone: the engine's processes, started later, never see it.
-        for pid in program.named("WebKitWebProces") + program.named("WebKitNetworkPr"):
-            environment = Path(f"/proc/{pid}/environ").read_bytes().split(b"\0")
-            self.assertFalse([v for v in environment if v.startswith(b"GDK_GL=")],
-                             f"process {pid} inherited the toolkit's GL switch")
-        self.wait_pixels("drawn without the toolkit's GL",
+        self.wait_pixels("drawn without a GL driver",
                          {harness.page_to_screen(300, 100): harness.PAGE_BACKGROUND})
+        maps = Path(f"/proc/{program.pid}/maps").read_text()
+        # The engine's GL dispatch is there, with no driver behind it; the toolkit's GLX is not.
+        self.assertTrue("libEGL.so" in maps, "the engine's GL was not found: the check proves nothing")
+        for driver in ("libGLX_mesa", "libEGL_mesa", "_dri.so", "libLLVM"):
+            self.assertFalse(driver in maps, f"{driver} was loaded into the program without a GPU")
+        # The switches were the program's own: the page's process, started later, has its
+        # driver, and neither process inherited them.
+        pages = program.named("WebKitWebProces")
+        self.assertTrue(pages, "no page process")
+        self.assertTrue(any("_dri.so" in Path(f"/proc/{pid}/maps").read_text() for pid in pages),
+                        "the page process found no GL driver")
+        for pid in pages + program.named("WebKitNetworkPr"):
+            environment = Path(f"/proc/{pid}/environ").read_bytes().split(b"\0")
+            self.assertFalse([v for v in environment
+                              if v.startswith((b"GDK_GL=", b"__EGL_VENDOR_LIBRARY"))],
+                             f"process {pid} inherited the program's GL switches")
 
     def test_login_cookie_survives_a_restart(self):
         profile = self.new_profile()
