@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "browser/navigation/header_lines.h"
+#include "browser/navigation/script_route.h"
 #include "browser/navigation/script_template.h"
 #include "browser/page_script.h"
 #include "platform/gtk/gobject_ptr.h"
@@ -33,14 +35,32 @@ std::string ReplayFields(const PostForm& form) {
     return fields;
 }
 
+ReplayStand ReplayStandFor(std::string_view headerLines) {
+    std::string referer;
+    std::string origin;
+    for (const auto& [name, value] : ParseHeaderLines(headerLines)) {
+        if (g_ascii_strcasecmp(name.c_str(), "Referer") == 0) referer = value;
+        if (g_ascii_strcasecmp(name.c_str(), "Origin") == 0) origin = value;
+    }
+    // An origin of "null" is no site's: neither is the replay page's.
+    if (origin != "null") {
+        if (!AddressOrigin(referer).empty() && (origin.empty() || AddressOrigin(referer) == origin))
+            return {referer, true};
+        if (AddressOrigin(origin) == origin && !origin.empty()) return {origin + "/", false};
+    }
+    return {"about:blank", false};
+}
+
 std::optional<std::string> PostReplayPage(std::string_view script, std::string_view url,
-                                          const PostForm& form) {
+                                          const PostForm& form, const ReplayStand& stand) {
     const auto filled = FillScript(script, {{"action", ScriptStringLiteral(url)},
                                             {"enctype", ScriptStringLiteral(form.enctype)},
                                             {"fields", ReplayFields(form)}});
     if (!filled) return std::nullopt;
-    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><script>\n" + *filled +
-           "</script></body></html>";
+    // The page's address, whole, or nothing at all: what the original post sent.
+    const std::string referrer = stand.sendsReferer ? "unsafe-url" : "no-referrer";
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"referrer\" content=\"" +
+           referrer + "\"></head><body><script>\n" + *filled + "</script></body></html>";
 }
 
 }  // namespace browser::navigation

@@ -8,10 +8,24 @@
 
 namespace browser::navigation {
 
+// Where the page that replays a POST stands, so that the post leaves with the Origin and Referer
+// that the page which sent it gave it.
+struct ReplayStand {
+    // The page's address: the Referer the post was sent with, else its origin (Origin), else
+    // about:blank, whose origin is no site's.
+    std::string address;
+    // Whether the replayed post sends that address as its Referer, as the original did.
+    bool sendsReferer = false;
+};
+
+// Where the replay of a post that went out with these request header lines stands.
+ReplayStand ReplayStandFor(std::string_view headerLines);
+
 // A page that posts `form` to `url` as soon as it is parsed, by the replay script
-// (post_replay.js) given as `script`. Nothing when the script has lost a placeholder.
+// (post_replay.js) given as `script`, with the Referer `stand` says. Nothing when the script
+// has lost a placeholder.
 std::optional<std::string> PostReplayPage(std::string_view script, std::string_view url,
-                                          const PostForm& form);
+                                          const PostForm& form, const ReplayStand& stand);
 
 // The fields as the replay script takes them: a script array of arrays of base64 strings, the
 // name and value of each and, for a file, its name and type.

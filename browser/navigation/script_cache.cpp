@@ -99,6 +99,12 @@ std::string_view WithoutFragment(std::string_view address) {
     return address.substr(0, address.find('#'));
 }
 
+// An address holds no control character, so none can make two keys alike.
+std::string Key(std::string_view address, Credentials credentials) {
+    return std::string(WithoutFragment(address)) +
+           (credentials == Credentials::SiteCookies ? "\n cookies" : "\n none");
+}
+
 }  // namespace
 
 std::optional<system_clock::time_point> ParseHttpDate(std::string_view text) {
@@ -170,9 +176,10 @@ bool RequestBypassesCache(const HeaderOf& request) {
     return !cacheControl && ReadDirectives(request("Pragma").value_or("")).noCache;
 }
 
-const CachedScript* ScriptCache::Find(std::string_view address, Clock::time_point now) {
-    const auto found = byAddress_.find(std::string(WithoutFragment(address)));
-    if (found == byAddress_.end()) return nullptr;
+const CachedScript* ScriptCache::Find(std::string_view address, Credentials credentials,
+                                      Clock::time_point now) {
+    const auto found = byKey_.find(Key(address, credentials));
+    if (found == byKey_.end()) return nullptr;
     if (now >= found->second->freshUntil) {
         Drop(found->second);
         return nullptr;
@@ -181,15 +188,16 @@ const CachedScript* ScriptCache::Find(std::string_view address, Clock::time_poin
     return &entries_.front().script;
 }
 
-void ScriptCache::Keep(std::string_view address, CachedScript script, seconds freshFor,
-                       Clock::time_point now) {
-    const std::string key(WithoutFragment(address));
-    if (const auto old = byAddress_.find(key); old != byAddress_.end()) Drop(old->second);
+void ScriptCache::Keep(std::string_view address, Credentials credentials, CachedScript script,
+                       seconds freshFor, Clock::time_point now) {
+    const std::string key = Key(address, credentials);
+    if (const auto old = byKey_.find(key); old != byKey_.end()) Drop(old->second);
     const std::size_t size = script.body.size();
     if (freshFor <= seconds(0) || size > capacity_ / 4) return;
     while (bytes_ + size > capacity_ && !entries_.empty()) Drop(std::prev(entries_.end()));
-    entries_.push_front(Entry{key, HostOf(key), std::move(script), now + freshFor});
-    byAddress_.emplace(key, entries_.begin());
+    entries_.push_front(
+        Entry{key, HostOf(WithoutFragment(address)), std::move(script), now + freshFor});
+    byKey_.emplace(key, entries_.begin());
     bytes_ += size;
 }
 
@@ -209,7 +217,7 @@ void ScriptCache::Forget(const std::function<bool(std::string_view host)>& which
 
 void ScriptCache::Drop(Entries::iterator entry) {
     bytes_ -= entry->script.body.size();
-    byAddress_.erase(entry->address);
+    byKey_.erase(entry->key);
     entries_.erase(entry);
 }
 

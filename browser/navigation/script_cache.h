@@ -46,20 +46,25 @@ struct CachedScript {
     friend bool operator==(const CachedScript&, const CachedScript&) = default;
 };
 
-// Fresh copies by address (without its fragment), in at most `capacity` bytes of bodies; the
-// least recently used go first. One copy may take a quarter of it.
+// What went with the fetch of a copy. An answer made for the site's cookies is never given to a
+// request that a browser would have sent without them, nor the other way round.
+enum class Credentials { SiteCookies, None };
+
+// Fresh copies by address (without its fragment) and credentials, in at most `capacity` bytes of
+// bodies; the least recently used go first. One copy may take a quarter of it.
 class ScriptCache {
   public:
     using Clock = std::chrono::steady_clock;
 
     explicit ScriptCache(std::size_t capacity) : capacity_(capacity) {}
 
-    // The fresh copy of `address`; a stale one is dropped.
-    const CachedScript* Find(std::string_view address, Clock::time_point now);
+    // The fresh copy of `address` fetched with `credentials`; a stale one is dropped.
+    const CachedScript* Find(std::string_view address, Credentials credentials,
+                             Clock::time_point now);
     // Keeps `script` for `freshFor` from `now`, in place of any older copy; nothing when it
     // would not stay fresh or is too big.
-    void Keep(std::string_view address, CachedScript script, std::chrono::seconds freshFor,
-              Clock::time_point now);
+    void Keep(std::string_view address, Credentials credentials, CachedScript script,
+              std::chrono::seconds freshFor, Clock::time_point now);
 
     // The hosts (lower case) whose files are kept.
     std::vector<std::string> Hosts() const;
@@ -67,11 +72,11 @@ class ScriptCache {
     void Forget(const std::function<bool(std::string_view host)>& which);
 
     std::size_t Bytes() const { return bytes_; }
-    std::size_t Count() const { return byAddress_.size(); }
+    std::size_t Count() const { return byKey_.size(); }
 
   private:
     struct Entry {
-        std::string address;
+        std::string key;
         std::string host;
         CachedScript script;
         Clock::time_point freshUntil;
@@ -84,7 +89,8 @@ class ScriptCache {
     std::size_t bytes_ = 0;
     // Most recently used first.
     Entries entries_;
-    std::unordered_map<std::string, Entries::iterator> byAddress_;
+    // By address and credentials (Key).
+    std::unordered_map<std::string, Entries::iterator> byKey_;
 };
 
 }  // namespace browser::navigation

@@ -34,6 +34,10 @@ std::optional<std::string> OriginalAddress(std::string_view routed, const Script
     return WithScheme(routed, schemes.https, "https");
 }
 
+bool IsRoutedAddress(std::string_view address, const ScriptSchemes& schemes) {
+    return OriginalAddress(address, schemes).has_value();
+}
+
 std::string AddressOrigin(std::string_view address) {
     const std::string text(address);
     const platform::gtk::GOwnedPtr<GUri, g_uri_unref> owned(
@@ -50,6 +54,77 @@ std::string AddressOrigin(std::string_view address) {
         if (port >= 0 && port != own) origin += ":" + std::to_string(port);
     }
     return origin;
+}
+
+namespace {
+
+// Compares every byte, so that how long a wrong key takes tells nothing of the right one.
+bool SameKey(std::string_view given, std::string_view key) {
+    if (given.size() != key.size()) return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        difference |= static_cast<unsigned char>(given[i] ^ key[i]);
+    }
+    return difference == 0;
+}
+
+// How the page that asked stands to the file's site.
+enum class Relation { SameOrigin, SameSite, CrossSite };
+
+// The engine gives requests of its own web schemes their fetch metadata, but not those a page
+// makes of the program's schemes itself, such as the imports of a routed module, which resolve
+// against its routed address.
+bool HasFetchMetadata(const RoutedRequest& request) {
+    return !request.destination.empty() || !request.mode.empty() || !request.site.empty();
+}
+
+Relation RelationOf(const RoutedRequest& request) {
+    if (InCorsMode(request) || !HasFetchMetadata(request)) {
+        const std::string origin = AddressOrigin(request.original);
+        return !request.origin.empty() && request.origin == origin ? Relation::SameOrigin
+                                                                   : Relation::CrossSite;
+    }
+    if (request.site == "same-origin") return Relation::SameOrigin;
+    if (request.site == "same-site") return Relation::SameSite;
+    return Relation::CrossSite;
+}
+
+}  // namespace
+
+bool InCorsMode(const RoutedRequest& request) {
+    return HasFetchMetadata(request) ? request.mode == "cors" : !request.origin.empty();
+}
+
+ScriptFetch DecideScriptFetch(const RoutedRequest& request, std::string_view routeKey,
+                              bool originRouted) {
+    if (request.method != "GET" || AddressOrigin(request.original).empty())
+        return ScriptFetch::Refused;
+    if (HasFetchMetadata(request) || !request.routeKey.empty()) {
+        // What the extension routed from a web address: a script file, by the engine's word.
+        if (routeKey.empty() || !SameKey(request.routeKey, routeKey)) return ScriptFetch::Refused;
+        if (request.destination != "script") return ScriptFetch::Refused;
+        if (request.mode != "cors" && request.mode != "no-cors") return ScriptFetch::Refused;
+    } else if (!originRouted) {
+        // An address of the program's scheme, which only the extension's own requests have
+        // headers on: a module's imports resolve against its routed address. The page itself may
+        // write such an address too, but is given nothing of an origin it has had no script
+        // file of, and no more than the engine's rules give it for that origin's own address.
+        return ScriptFetch::Refused;
+    }
+    // A module of another origin goes without cookies in a browser; a classic script file of
+    // another site with only some of them, of which the program can choose none.
+    return RelationOf(request) == Relation::CrossSite ? ScriptFetch::WithoutCookies
+                                                      : ScriptFetch::WithCookies;
+}
+
+bool ResourcePolicyAllows(std::string_view policy, const RoutedRequest& request) {
+    // A file the page may read in full (CORS) is the server's to allow by its CORS headers.
+    if (InCorsMode(request)) return true;
+    const std::string value = AsciiLower(policy);
+    const Relation relation = RelationOf(request);
+    if (value == "same-origin") return relation == Relation::SameOrigin;
+    if (value == "same-site") return relation != Relation::CrossSite;
+    return true;
 }
 
 }  // namespace browser::navigation

@@ -23,9 +23,62 @@ ScriptSchemes ScriptSchemesOf(std::string_view programName);
 std::optional<std::string> RoutedAddress(std::string_view address, const ScriptSchemes& schemes);
 // The original address of a routed one; nothing for any other.
 std::optional<std::string> OriginalAddress(std::string_view routed, const ScriptSchemes& schemes);
+// Whether an address has one of the schemes, in any letter case. No page, frame or window goes
+// there: the schemes serve script files, and only to the program's extension.
+bool IsRoutedAddress(std::string_view address, const ScriptSchemes& schemes);
 
 // The origin of a web address as a request's Origin header names it ("http://host:port", the
 // port only where it is not the scheme's own); empty for an address without a host.
 std::string AddressOrigin(std::string_view address);
+
+// The request header by which the extension marks what it routed. Its value is the run's route
+// key, which the program makes anew at every start and hands only to the extension: a page can
+// neither set a request header of this name on a script request nor read one.
+inline constexpr const char* RouteKeyHeader = "X-Tessarin-Route";
+
+// The program's message to its extension that a page is routed or no longer is: (tb), the
+// page's id and whether it is.
+inline constexpr const char* RouteMessage = "tessarin-route";
+
+// A request that reached the program's schemes, as the engine describes it.
+struct RoutedRequest {
+    std::string_view method = {};
+    // The route header's value; empty without one.
+    std::string_view routeKey = {};
+    // The fetch metadata the engine gave the original request (Sec-Fetch-Dest, -Mode, -Site)
+    // and its Origin header.
+    std::string_view destination = {};
+    std::string_view mode = {};
+    std::string_view site = {};
+    std::string_view origin = {};
+    // The address the request stands for (OriginalAddress).
+    std::string_view original = {};
+};
+
+// How the program fetches a routed script file: as a browser would for the page that asked, or
+// not at all. The program can fetch with every cookie of the site or with none, so where a
+// browser would send only some (a script of another site) or none (a module of another origin),
+// it sends none.
+enum class ScriptFetch {
+    // Not the extension's, not a script file, or not a GET: a network error.
+    Refused,
+    // A file of the page's own site (a module: of its own origin).
+    WithCookies,
+    WithoutCookies,
+};
+
+// What the extension routed carries the route key and the engine's fetch metadata. A request of
+// the program's own scheme (the imports of a routed module) carries neither, and is served only
+// where `originRouted`: the page has had script files of the original's origin routed.
+ScriptFetch DecideScriptFetch(const RoutedRequest& request, std::string_view routeKey,
+                              bool originRouted);
+
+// Whether the page may read the answer in full where the server lets it (a request in CORS mode,
+// such as a module's). Without fetch metadata, that is a request that carries an Origin.
+bool InCorsMode(const RoutedRequest& request);
+
+// Whether a file served with this Cross-Origin-Resource-Policy (empty: none) may reach the page
+// that asked, as a browser decides it for a script file.
+bool ResourcePolicyAllows(std::string_view policy, const RoutedRequest& request);
 
 }  // namespace browser::navigation

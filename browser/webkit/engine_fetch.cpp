@@ -70,9 +70,8 @@ void finished_cb(WebKitDownload* download, gpointer data) {
 
 }  // namespace
 
-void FetchThroughEngine(WebKitWebView* view, const std::string& url, const std::string& directory,
+void FetchThroughEngine(GRef<WebKitDownload> download, const std::string& directory,
                         std::function<void(FetchedFile)> done) {
-    auto download = GRef<WebKitDownload>::Adopt(webkit_web_view_download_uri(view, url.c_str()));
     auto fetch = std::make_unique<Fetch>(Fetch{NewFileIn(directory), std::move(done), {}, {}});
     gpointer data = fetch.get();
     g_object_set_data_full(G_OBJECT(download.get()), "tessarin-fetch", fetch.release(),

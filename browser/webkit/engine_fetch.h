@@ -16,12 +16,13 @@ struct FetchedFile {
     platform::gtk::GOwnedPtr<GError, g_error_free> error;
 };
 
-// Fetches `url` through the engine's own network stack, on behalf of the page in `view`: with
-// the page's cookies and User-Agent, the engine's proxy settings and its rule that a certificate
-// it cannot trust ends the load. The engine hands a page's loads only to the page, so the fetch
-// is a download into `directory` (private to the program), read back and removed. `done` is
-// called once, on the main loop.
-void FetchThroughEngine(WebKitWebView* view, const std::string& url, const std::string& directory,
+// Fetches a file through the engine's own network stack: the engine's proxy settings and its
+// rule that a certificate it cannot trust ends the load, and the cookies of the session that
+// made `download` (webkit_web_view_download_uri: the page's, with its User-Agent). The engine
+// hands a page's loads only to the page, so the fetch is a download, just begun, into
+// `directory` (private to the program), read back and removed. `done` is called once, on the
+// main loop.
+void FetchThroughEngine(platform::gtk::GRef<WebKitDownload> download, const std::string& directory,
                         std::function<void(FetchedFile)> done);
 
 }  // namespace browser::webkit

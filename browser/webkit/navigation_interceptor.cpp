@@ -1,6 +1,5 @@
 #include "browser/webkit/navigation_interceptor.h"
 
-#include <random>
 #include <string_view>
 #include <utility>
 
@@ -9,6 +8,7 @@
 #include "browser/navigation/post_body.h"
 #include "browser/navigation/post_replay_page.h"
 #include "browser/webkit/page_scripts.h"
+#include "browser/webkit/random_key.h"
 #include "browser/webkit/request_headers.h"
 #include "platform/gtk/gobject_ptr.h"
 
@@ -23,29 +23,6 @@ namespace {
 
 // The channel the navigation script reports through.
 constexpr const char* ScriptChannel = "tessarinNavigation";
-
-std::string RandomKey() {
-    std::random_device random;
-    static constexpr char Hex[] = "0123456789abcdef";
-    std::string key;
-    for (int i = 0; i < 4; ++i) {
-        for (auto word = random(), k = 0u; k < 8; ++k, word >>= 4) key += Hex[word & 0xF];
-    }
-    return key;
-}
-
-// The origin of a web address, as an address ("http://host:port/"); about:blank for others.
-std::string OriginAddress(const std::string& url) {
-    const GOwnedPtr<GUri, g_uri_unref> uri(g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr));
-    if (!uri || !g_uri_get_host(uri.get())) return "about:blank";
-    // GLib gives the scheme in lower case.
-    const std::string scheme = g_uri_get_scheme(uri.get());
-    if (scheme != "http" && scheme != "https") return "about:blank";
-    const GUniquePtr<char> joined(g_uri_join(G_URI_FLAGS_NONE, scheme.c_str(), nullptr,
-                                             g_uri_get_host(uri.get()), g_uri_get_port(uri.get()),
-                                             "/", nullptr, nullptr));
-    return joined ? joined.get() : "about:blank";
-}
 
 bool IsPost(const NavigationData& data) {
     return g_ascii_strcasecmp(data.method.c_str(), "POST") == 0;
@@ -68,24 +45,33 @@ std::optional<navigation::PageReport> ReadPageReport(JSCValue* message, std::str
 
 }  // namespace
 
-NavigationInterceptor::NavigationInterceptor(WebKitWebView* view,
+NavigationInterceptor::NavigationInterceptor(WebKitWebView* view, RoutedPages& routes,
                                              const navigation::AddressSpelling& spelling,
                                              Client& client)
-    : view_(view),
-      spelling_(spelling),
-      client_(client),
-      heldLoad_([view] { webkit_web_view_terminate_web_process(view); }) {
+    : view_(view), routes_(routes), spelling_(spelling), client_(client), heldLoad_([view] {
+          webkit_web_view_terminate_web_process(view);
+      }) {
     g_signal_connect(view_, "decide-policy", G_CALLBACK(decide_policy_cb), this);
     g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(responsive_changed_cb),
                      this);
-    InstallNavigationScript();
 }
 
 NavigationInterceptor::~NavigationInterceptor() {
-    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
-    webkit_user_content_manager_unregister_script_message_handler(content, ScriptChannel);
-    g_signal_handlers_disconnect_by_data(content, this);
+    if (watching_.value_or(false)) {
+        routes_.StopRouting(view_);
+        WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
+        webkit_user_content_manager_unregister_script_message_handler(content, ScriptChannel);
+        g_signal_handlers_disconnect_by_data(content, this);
+    }
     g_signal_handlers_disconnect_by_data(view_, this);
+}
+
+void NavigationInterceptor::WatchOnce() {
+    if (watching_) return;
+    watching_ = client_.WatchesNavigations();
+    if (!*watching_) return;
+    InstallNavigationScript();
+    routes_.Route(view_);
 }
 
 void NavigationInterceptor::InstallNavigationScript() {
@@ -105,6 +91,7 @@ void NavigationInterceptor::InstallNavigationScript() {
 }
 
 void NavigationInterceptor::Navigate(const std::string& url) {
+    WatchOnce();
     if (WaitForBlankPage([this, url] { Navigate(url); })) {
         LookUpHostMeanwhile(url);
         return;
@@ -121,6 +108,7 @@ void NavigationInterceptor::Navigate(const std::string& url) {
 }
 
 void NavigationInterceptor::Navigate(const std::string& url, const NavigationData& data) {
+    WatchOnce();
     if (WaitForBlankPage([this, url, data] { Navigate(url, data); })) return;
     Load([this, url, data] {
         if (IsPost(data)) {
@@ -216,17 +204,18 @@ void NavigationInterceptor::LoadFailed() {
 }
 
 void NavigationInterceptor::LoadPost(const std::string& url, const NavigationData& data) {
-    // The page stands at the target's origin, so the post is a same-site one, as a post the
-    // program itself made would be: the site's cookies go with it and its origin checks pass.
+    // The page stands where the page that sent the post stood, so the post leaves with the
+    // Origin and Referer that page gave it, and with the cookies a browser sends with it.
     // Headers of the program's own cannot go with a form's post.
-    const auto page =
-        navigation::PostReplayPage(PageScriptText("post_replay.js"), url,
-                                   navigation::ParsePostBody(data.contentType, data.postData));
+    const auto stand = navigation::ReplayStandFor(data.headers);
+    const auto page = navigation::PostReplayPage(
+        PageScriptText("post_replay.js"), url,
+        navigation::ParsePostBody(data.contentType, data.postData), stand);
     if (!page) g_error("the post replay script has lost a placeholder");
     replay_ = PostReplay{url, data, false};
     // The program sees one load, from here to the posted page.
     client_.ReplayLoadStarted();
-    webkit_web_view_load_html(view_, page->c_str(), OriginAddress(url).c_str());
+    webkit_web_view_load_html(view_, page->c_str(), stand.address.c_str());
 }
 
 gboolean NavigationInterceptor::decide_policy_cb(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -255,8 +244,10 @@ bool NavigationInterceptor::DecideNavigation(WebKitNavigationPolicyDecision* dec
     const auto kind = webkit_navigation_action_get_navigation_type(action);
     const bool formSubmission = kind == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED ||
                                 kind == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED;
-    // No page, frame or window of the program ever shows a file of this machine.
-    if (navigation::IsLocalFileAddress(engineUrl)) {
+    // No page, frame or window of the program ever shows a file of this machine, nor goes to the
+    // program's script schemes.
+    if (navigation::IsLocalFileAddress(engineUrl) ||
+        navigation::IsRoutedAddress(engineUrl, routes_.Schemes())) {
         webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
         return true;
     }
@@ -269,6 +260,9 @@ bool NavigationInterceptor::DecideNavigation(WebKitNavigationPolicyDecision* dec
         submittedForm_.reset();
         args.url = engineUrl;
         args.data = replay_->data;
+    } else if (!watching_.value_or(false)) {
+        // The page navigates as it would in a browser.
+        return false;
     } else {
         args = NavigationArgs(engineUrl, request, formSubmission);
     }

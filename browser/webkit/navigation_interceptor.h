@@ -10,22 +10,26 @@
 #include "browser/navigation/held_load.h"
 #include "browser/navigation/page_report.h"
 #include "browser/web_browser.h"
+#include "browser/webkit/routed_pages.h"
 #include "platform/gtk/gobject_ptr.h"
 
 namespace browser::webkit {
 
 // Stands between the program and the engine's navigations, both ways. The engine hides some of
 // what a page does: it refuses the program's marked address when a script navigates to it,
-// and tells neither a form's method nor its body. The navigation script in every frame reports
-// these, and the interceptor puts them together into the navigation the page made, as the page
-// wrote it. The other way, it loads what the program asks for as the program asked: a POST
-// with its body, nothing before a blank page that is on its way has come, and in a fresh process
-// when the page's own is stuck in a script.
+// and tells neither a form's method nor its body. In a browser whose navigations the program
+// watches, the navigation script in every frame reports these, script files are routed, and the
+// interceptor puts them together into the navigation the page made, as the page wrote it; other
+// browsers' pages get nothing of the program's. The other way, it loads what the program asks
+// for as the program asked: a POST with its body, nothing before a blank page that is on its way
+// has come, and in a fresh process when the page's own is stuck in a script.
 class NavigationInterceptor {
   public:
     // The browser the interceptor works for.
     class Client {
       public:
+        // Whether the program hears of the page's navigations. Asked once, before the first load.
+        virtual bool WatchesNavigations() const = 0;
         // A navigation the page is about to make; cancelling it keeps it from happening.
         virtual void InterceptedNavigation(BeforeNavigateArgs& args) = 0;
         // A load of the program's has begun whose first events the engine does not tell: those
@@ -36,8 +40,8 @@ class NavigationInterceptor {
         ~Client() = default;
     };
 
-    NavigationInterceptor(WebKitWebView* view, const navigation::AddressSpelling& spelling,
-                          Client& client);
+    NavigationInterceptor(WebKitWebView* view, RoutedPages& routes,
+                          const navigation::AddressSpelling& spelling, Client& client);
     ~NavigationInterceptor();
     NavigationInterceptor(const NavigationInterceptor&) = delete;
     NavigationInterceptor& operator=(const NavigationInterceptor&) = delete;
@@ -71,6 +75,8 @@ class NavigationInterceptor {
         bool submitted = false;
     };
 
+    // Before the first load: watches the page's navigations if the program hears of them.
+    void WatchOnce();
     void InstallNavigationScript();
     bool DecideNavigation(WebKitNavigationPolicyDecision* decision);
     void OnPageReport(const navigation::PageReport& report);
@@ -91,8 +97,10 @@ class NavigationInterceptor {
     void BlankPageSettled();
 
     WebKitWebView* view_;  // the browser's, which outlives the interceptor
+    RoutedPages& routes_;
     const navigation::AddressSpelling& spelling_;
     Client& client_;
+    std::optional<bool> watching_;
     // Proves that a page's report comes from the navigation script.
     std::string scriptKey_;
     // The form the page submitted last, until the engine's navigation for it.

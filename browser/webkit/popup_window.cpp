@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "browser/navigation/local_files.h"
 #include "browser/popup_geometry.h"
 
 namespace browser::webkit {
@@ -34,8 +35,11 @@ GdkPixbuf* IconOf(GtkWidget* widget) {
 // ---------------------------------------------------------------------------------------------
 
 PopupWindows::PopupWindows(WebKitWebView* opener, const navigation::AddressSpelling& spelling,
-                           ProgramWindow programWindow)
-    : opener_(opener), spelling_(spelling), programWindow_(std::move(programWindow)) {
+                           navigation::ScriptSchemes schemes, ProgramWindow programWindow)
+    : opener_(opener),
+      spelling_(spelling),
+      schemes_(std::move(schemes)),
+      programWindow_(std::move(programWindow)) {
     WatchOpener(opener_);
 }
 
@@ -56,6 +60,11 @@ bool PopupWindows::IsProgramAddress(const char* engineAddress) const {
     return engineAddress && spelling_.IsProgramAddress(spelling_.PageAddress(engineAddress));
 }
 
+bool PopupWindows::IsRefusedAddress(const char* engineAddress) const {
+    return engineAddress && (navigation::IsRoutedAddress(engineAddress, schemes_) ||
+                             navigation::IsLocalFileAddress(engineAddress));
+}
+
 GtkWidget* PopupWindows::create_cb(WebKitWebView* opener, WebKitNavigationAction* action,
                                    gpointer self) {
     auto* popups = static_cast<PopupWindows*>(self);
@@ -65,7 +74,7 @@ GtkWidget* PopupWindows::create_cb(WebKitWebView* opener, WebKitNavigationAction
         if (opener == popups->opener_) popups->programWindow_(popups->spelling_.PageAddress(uri));
         return nullptr;
     }
-    if (popups->windows_.size() >= MaxOpen) return nullptr;
+    if (popups->IsRefusedAddress(uri) || popups->windows_.size() >= MaxOpen) return nullptr;
     const std::size_t openBefore = popups->windows_.size();
     auto& window =
         *popups->windows_.emplace_back(std::make_unique<PopupWindow>(*popups, opener, openBefore));
@@ -158,7 +167,8 @@ gboolean PopupWindow::decide_policy_cb(WebKitWebView*, WebKitPolicyDecision* dec
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (!static_cast<PopupWindow*>(self)->owner_.IsProgramAddress(uri)) return FALSE;
+    const PopupWindows& owner = static_cast<PopupWindow*>(self)->owner_;
+    if (!owner.IsProgramAddress(uri) && !owner.IsRefusedAddress(uri)) return FALSE;
     // The marked address and the program's others: the pop-up stays where it is.
     webkit_policy_decision_ignore(decision);
     return TRUE;

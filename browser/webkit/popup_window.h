@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "browser/navigation/engine_address.h"
+#include "browser/navigation/script_route.h"
 #include "platform/geometry.h"
 #include "platform/gtk/gobject_ptr.h"
 
@@ -26,7 +27,8 @@ class PopupWindow;
 // one, the browser is told, as of a navigation of its page's (that is how window.open reaches
 // the game hand-off). A pop-up never goes to such an address, nor hands the game over: the
 // program's page alone starts the game, and a pop-up outlives that start. The pop-up stays on
-// the page it shows instead.
+// the page it shows instead. Nor does a pop-up, or a window opened, go to the program's script
+// schemes or to a file of this machine.
 class PopupWindows {
   public:
     // At most this many pop-ups of one browser are open at once, pop-ups of pop-ups included:
@@ -39,7 +41,7 @@ class PopupWindows {
     using ProgramWindow = std::function<void(const std::string& url)>;
 
     PopupWindows(WebKitWebView* opener, const navigation::AddressSpelling& spelling,
-                 ProgramWindow programWindow);
+                 navigation::ScriptSchemes schemes, ProgramWindow programWindow);
     ~PopupWindows();
     PopupWindows(const PopupWindows&) = delete;
     PopupWindows& operator=(const PopupWindows&) = delete;
@@ -53,12 +55,15 @@ class PopupWindows {
     void WatchOpener(WebKitWebView* view);
     void Close(PopupWindow& window);
     bool IsProgramAddress(const char* engineAddress) const;
+    // Addresses no window of a page goes to.
+    bool IsRefusedAddress(const char* engineAddress) const;
 
     static GtkWidget* create_cb(WebKitWebView* opener, WebKitNavigationAction* action,
                                 gpointer self);
 
     WebKitWebView* opener_;  // the browser's, which outlives its pop-ups
     const navigation::AddressSpelling& spelling_;
+    navigation::ScriptSchemes schemes_;
     ProgramWindow programWindow_;
     std::vector<std::unique_ptr<PopupWindow>> windows_;
 };

@@ -6,17 +6,18 @@
 
 #include "browser/navigation/engine_address.h"
 #include "browser/navigation/script_cache.h"
-#include "browser/navigation/script_route.h"
+#include "browser/webkit/routed_pages.h"
 
 namespace browser::webkit {
 
-// Serves the program's script schemes in `context`: each routed address is fetched as the
-// original through the engine, on behalf of the page that asked, and arrives as the server sent
-// it, but for the engine's spelling of the refused address in a script file that spells it the
-// page's way. A file the server lets be cached is served from `cache` while it stays fresh:
-// the engine's own cache never sees a fetch of the program's. The context owns what the
-// handler needs.
-void ServeScriptSchemes(WebKitWebContext* context, const navigation::ScriptSchemes& schemes,
+// Serves the program's script schemes in `context`, sealed: only the script files that the
+// extension routed for a page of `routes` (they carry the run's route key), everything else a
+// network error. Each is fetched as the original through the engine, with the cookies a browser
+// would send for the page that asked or with none, and arrives as the server sent it, but for
+// the engine's spelling of the refused address in a script file that spells it the page's way.
+// A file the server lets be cached is served from `cache` while it stays fresh: the engine's
+// own cache never sees a fetch of the program's. The context owns what the handler needs.
+void ServeScriptSchemes(WebKitWebContext* context, std::shared_ptr<RoutedPages> routes,
                         const navigation::AddressSpelling& spelling,
                         std::shared_ptr<navigation::ScriptCache> cache);
 

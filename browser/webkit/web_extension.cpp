@@ -39,7 +39,7 @@ std::string ExtensionDirectory() {
 
 }  // namespace
 
-bool LoadWebExtension(WebKitWebContext* context, const navigation::ScriptSchemes& schemes) {
+bool LoadWebExtension(WebKitWebContext* context) {
     const std::string directory = ExtensionDirectory();
     const GUniquePtr<char> file(
         g_build_filename(directory.c_str(), TESSARIN_EXTENSION_FILE, nullptr));
@@ -51,9 +51,6 @@ bool LoadWebExtension(WebKitWebContext* context, const navigation::ScriptSchemes
         return false;
     }
     webkit_web_context_set_web_extensions_directory(context, directory.c_str());
-    // Floating: the context takes it.
-    webkit_web_context_set_web_extensions_initialization_user_data(
-        context, g_variant_new("(ss)", schemes.http.c_str(), schemes.https.c_str()));
     return true;
 }
 

@@ -20,19 +20,22 @@ WebKitBrowserFactory::WebKitBrowserFactory(platform::gtk::GtkPlatformApplication
 
 std::unique_ptr<WebBrowser> WebKitBrowserFactory::CreateWebBrowser(platform::Container& parent,
                                                                    const platform::Rect& bounds) {
-    return std::make_unique<WebKitWebBrowser>(application_, Engine(), spelling_, parent, bounds);
+    WebKitEngine& engine = Engine();
+    return std::make_unique<WebKitWebBrowser>(application_, engine, *routes_, spelling_, parent,
+                                              bounds);
 }
 
 WebKitEngine& WebKitBrowserFactory::Engine() {
     // The engine starts with the first browser, so nothing of it is paid for before then.
     if (engine_) return *engine_;
     engine_ = std::make_unique<WebKitEngine>(programName_);
-    // Script files reach pages through the program's own schemes, so that the one way to start
-    // the game that never passes through a page's markup reaches the program too.
-    const auto schemes = navigation::ScriptSchemesOf(programName_);
+    // Script files of the pages whose navigations the program watches reach them through the
+    // program's own schemes, so that the one way to start the game that never passes through a
+    // page's markup reaches the program too.
+    routes_ = std::make_shared<RoutedPages>(engine_->Context(), programName_);
     scripts_ = std::make_shared<navigation::ScriptCache>(ScriptCacheBytes);
-    ServeScriptSchemes(engine_->Context(), schemes, spelling_, scripts_);
-    LoadWebExtension(engine_->Context(), schemes);
+    ServeScriptSchemes(engine_->Context(), routes_, spelling_, scripts_);
+    LoadWebExtension(engine_->Context());
     return *engine_;
 }
 

@@ -6,6 +6,7 @@
 #include "browser/navigation/engine_address.h"
 #include "browser/navigation/script_cache.h"
 #include "browser/web_browser.h"
+#include "browser/webkit/routed_pages.h"
 #include "browser/webkit/webkit_engine.h"
 #include "browser/webkit/webkit_website_data.h"
 #include "platform/gtk/gtk_application.h"
@@ -30,6 +31,8 @@ class WebKitBrowserFactory : public BrowserFactory {
     std::string programName_;
     navigation::AddressSpelling spelling_;
     std::unique_ptr<WebKitEngine> engine_;
+    // Which pages have their script files routed; the schemes' handler shares it.
+    std::shared_ptr<RoutedPages> routes_;
     // The script files the program served and may serve again; the purge empties it too.
     std::shared_ptr<navigation::ScriptCache> scripts_;
     std::unique_ptr<WebKitSiteStore> siteData_;

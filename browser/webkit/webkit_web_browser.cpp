@@ -21,20 +21,20 @@ void PaintCurtain(GtkWidget* curtain) {
 }  // namespace
 
 WebKitWebBrowser::WebKitWebBrowser(platform::gtk::GtkPlatformApplication& application,
-                                   WebKitEngine& engine,
+                                   WebKitEngine& engine, RoutedPages& routes,
                                    const navigation::AddressSpelling& spelling,
                                    platform::Container& parent, const platform::Rect& bounds)
     : GtkControl(gtk_event_box_new(), parent, bounds),
       application_(application),
       view_(GRef<WebKitWebView>::Share(engine.NewView())),
       curtain_(GRef<GtkWidget>::Share(gtk_event_box_new())),
-      popups_(view_.get(), spelling,
+      popups_(view_.get(), spelling, routes.Schemes(),
               [this](const std::string& url) {
                   BeforeNavigateArgs args;
                   args.url = url;
                   InterceptedNavigation(args);
               }),
-      interceptor_(view_.get(), spelling, *this) {
+      interceptor_(view_.get(), routes, spelling, *this) {
     WebKitWebView* view = view_.get();
     webkit_web_view_set_background_color(view, &InitialBackground);
     // A link or form aimed at a new window that a script activates would otherwise be dropped

@@ -10,6 +10,7 @@
 #include "browser/webkit/certificate_check.h"
 #include "browser/webkit/navigation_interceptor.h"
 #include "browser/webkit/popup_window.h"
+#include "browser/webkit/routed_pages.h"
 #include "browser/webkit/webkit_engine.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_application.h"
@@ -24,8 +25,8 @@ class WebKitWebBrowser : public platform::gtk::GtkControl<WebBrowser>,
                          private NavigationInterceptor::Client {
   public:
     WebKitWebBrowser(platform::gtk::GtkPlatformApplication& application, WebKitEngine& engine,
-                     const navigation::AddressSpelling& spelling, platform::Container& parent,
-                     const platform::Rect& bounds);
+                     RoutedPages& routes, const navigation::AddressSpelling& spelling,
+                     platform::Container& parent, const platform::Rect& bounds);
     ~WebKitWebBrowser() override;
 
     void Navigate(const std::string& url) override { interceptor_.Navigate(url); }
@@ -45,6 +46,9 @@ class WebKitWebBrowser : public platform::gtk::GtkControl<WebBrowser>,
     bool Visible() const override;
 
   private:
+    // A browser that has a handler for its page's navigations when it first loads hears of
+    // every one, whichever way the page makes it; the others leave their pages to the engine.
+    bool WatchesNavigations() const override { return static_cast<bool>(OnBeforeNavigate2); }
     void InterceptedNavigation(BeforeNavigateArgs& args) override;
     void ReplayLoadStarted() override { readyState_ = 1; }
     // Finds out whether a load the engine ended as cancelled met a certificate it refused.

@@ -121,7 +121,7 @@ TEST(PostReplay, TheShippedPageTakesTheFormAndStaysOneScript) {
     ASSERT_FALSE(source.empty());
     const PostForm form{"application/x-www-form-urlencoded", {{"a", "</script>", false, "", ""}}};
     const auto page = browser::navigation::PostReplayPage(
-        source, "http://g/play?x='1'</script><script>alert(1)//", form);
+        source, "http://g/play?x='1'</script><script>alert(1)//", form, {"http://p/", true});
     ASSERT_TRUE(page);
     EXPECT_NE(page->find("'http://g/play?x=\\'1\\'\\x3c/script>\\x3cscript>alert(1)//'"),
               std::string::npos);
@@ -133,7 +133,47 @@ TEST(PostReplay, TheShippedPageTakesTheFormAndStaysOneScript) {
     EXPECT_EQ(page->find("</script>", first + 1), std::string::npos);
     EXPECT_EQ(page->find("<script"), page->rfind("<script"));
 
-    EXPECT_FALSE(browser::navigation::PostReplayPage("(function () {})();", "http://g/", form));
+    EXPECT_FALSE(browser::navigation::PostReplayPage("(function () {})();", "http://g/", form,
+                                                     {"about:blank", false}));
+}
+
+TEST(PostReplay, ThePageStandsWhereThePageThatPostedStood) {
+    using browser::navigation::ReplayStandFor;
+    struct Case {
+        const char* headers;
+        const char* address;
+        bool sendsReferer;
+    };
+    const Case cases[] = {
+        {"Origin: http://p:8080\r\nReferer: http://p:8080/login.html?a=1\r\n",
+         "http://p:8080/login.html?a=1", true},
+        // A referrer policy that gave the origin alone.
+        {"Referer: http://p:8080/\r\nOrigin: http://p:8080\r\n", "http://p:8080/", true},
+        {"Referer: https://p/login\r\n", "https://p/login", true},
+        // No Referer (no-referrer): the origin, sending none.
+        {"Origin: https://p:8443\r\nContent-Type: text/plain\r\n", "https://p:8443/", false},
+        // An origin that is no site's, and what does not agree with itself.
+        {"Origin: null\r\nReferer: http://p/login\r\n", "about:blank", false},
+        {"Origin: http://q\r\nReferer: http://p/login\r\n", "http://q/", false},
+        {"Referer: file:///etc/passwd\r\n", "about:blank", false},
+        {"Origin: http://p/path\r\n", "about:blank", false},
+        {"", "about:blank", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.headers);
+        const auto stand = ReplayStandFor(c.headers);
+        EXPECT_EQ(stand.address, c.address);
+        EXPECT_EQ(stand.sendsReferer, c.sendsReferer);
+    }
+    const std::string source = ShippedScript("post_replay.js");
+    const PostForm form{"text/plain", {}};
+    const auto sending =
+        browser::navigation::PostReplayPage(source, "http://g/", form, {"http://p/a", true});
+    const auto silent =
+        browser::navigation::PostReplayPage(source, "http://g/", form, {"http://p/", false});
+    ASSERT_TRUE(sending && silent);
+    EXPECT_NE(sending->find("<meta name=\"referrer\" content=\"unsafe-url\">"), std::string::npos);
+    EXPECT_NE(silent->find("<meta name=\"referrer\" content=\"no-referrer\">"), std::string::npos);
 }
 
 }  // namespace

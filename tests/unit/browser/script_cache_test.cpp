@@ -165,6 +165,8 @@ TEST(ScriptCache, AReloadThatBypassesCachesIsSeen) {
     }
 }
 
+constexpr auto Cookies = browser::navigation::Credentials::SiteCookies;
+
 CachedScript Script(std::size_t size, char fill = 'x') {
     return CachedScript{200, {{"Content-Type", "text/javascript"}}, std::string(size, fill)};
 }
@@ -172,15 +174,17 @@ CachedScript Script(std::size_t size, char fill = 'x') {
 TEST(ScriptCache, ACopyIsGivenWhileFreshAndDroppedAfter) {
     ScriptCache cache(1000);
     const ScriptCache::Clock::time_point now{};
-    cache.Keep("http://p/a.js?v=1", Script(10, 'a'), seconds(60), now);
-    const CachedScript* found = cache.Find("http://p/a.js?v=1", now + seconds(59));
+    cache.Keep("http://p/a.js?v=1", Cookies, Script(10, 'a'), seconds(60), now);
+    const CachedScript* found = cache.Find("http://p/a.js?v=1", Cookies, now + seconds(59));
     ASSERT_TRUE(found);
     EXPECT_EQ(*found, Script(10, 'a'));
     // The fragment is the page's; the query is the file's.
-    EXPECT_TRUE(cache.Find("http://p/a.js?v=1#top", now));
-    EXPECT_FALSE(cache.Find("http://p/a.js?v=2", now));
-    EXPECT_FALSE(cache.Find("https://p/a.js?v=1", now));
-    EXPECT_FALSE(cache.Find("http://p/a.js?v=1", now + seconds(60)));
+    EXPECT_TRUE(cache.Find("http://p/a.js?v=1#top", Cookies, now));
+    EXPECT_FALSE(cache.Find("http://p/a.js?v=2", Cookies, now));
+    EXPECT_FALSE(cache.Find("https://p/a.js?v=1", Cookies, now));
+    // An answer made with the site's cookies is not one made without them.
+    EXPECT_FALSE(cache.Find("http://p/a.js?v=1", browser::navigation::Credentials::None, now));
+    EXPECT_FALSE(cache.Find("http://p/a.js?v=1", Cookies, now + seconds(60)));
     EXPECT_EQ(cache.Count(), 0u);
     EXPECT_EQ(cache.Bytes(), 0u);
 }
@@ -188,28 +192,28 @@ TEST(ScriptCache, ACopyIsGivenWhileFreshAndDroppedAfter) {
 TEST(ScriptCache, WhatWouldNotStayFreshOrIsTooBigIsNotKept) {
     ScriptCache cache(1000);
     const ScriptCache::Clock::time_point now{};
-    cache.Keep("http://p/a.js", Script(10), seconds(60), now);
+    cache.Keep("http://p/a.js", Cookies, Script(10), seconds(60), now);
     // A new answer without a lifetime replaces the old copy: it is no longer what the server says.
-    cache.Keep("http://p/a.js", Script(10), seconds(0), now);
-    EXPECT_FALSE(cache.Find("http://p/a.js", now));
-    cache.Keep("http://p/big.js", Script(251), seconds(60), now);
-    EXPECT_FALSE(cache.Find("http://p/big.js", now));
-    cache.Keep("http://p/quarter.js", Script(250), seconds(60), now);
-    EXPECT_TRUE(cache.Find("http://p/quarter.js", now));
+    cache.Keep("http://p/a.js", Cookies, Script(10), seconds(0), now);
+    EXPECT_FALSE(cache.Find("http://p/a.js", Cookies, now));
+    cache.Keep("http://p/big.js", Cookies, Script(251), seconds(60), now);
+    EXPECT_FALSE(cache.Find("http://p/big.js", Cookies, now));
+    cache.Keep("http://p/quarter.js", Cookies, Script(250), seconds(60), now);
+    EXPECT_TRUE(cache.Find("http://p/quarter.js", Cookies, now));
 }
 
 TEST(ScriptCache, TheLeastRecentlyUsedGoFirstWhenFull) {
     ScriptCache cache(1000);
     const ScriptCache::Clock::time_point now{};
     for (const char* name : {"http://p/1.js", "http://p/2.js", "http://p/3.js", "http://p/4.js"}) {
-        cache.Keep(name, Script(250), seconds(60), now);
+        cache.Keep(name, Cookies, Script(250), seconds(60), now);
     }
     EXPECT_EQ(cache.Bytes(), 1000u);
-    ASSERT_TRUE(cache.Find("http://p/1.js", now));
-    cache.Keep("http://p/5.js", Script(200), seconds(60), now);
-    EXPECT_FALSE(cache.Find("http://p/2.js", now));
+    ASSERT_TRUE(cache.Find("http://p/1.js", Cookies, now));
+    cache.Keep("http://p/5.js", Cookies, Script(200), seconds(60), now);
+    EXPECT_FALSE(cache.Find("http://p/2.js", Cookies, now));
     for (const char* name : {"http://p/1.js", "http://p/3.js", "http://p/4.js", "http://p/5.js"}) {
-        EXPECT_TRUE(cache.Find(name, now)) << name;
+        EXPECT_TRUE(cache.Find(name, Cookies, now)) << name;
     }
     EXPECT_EQ(cache.Bytes(), 950u);
 }
@@ -217,14 +221,14 @@ TEST(ScriptCache, TheLeastRecentlyUsedGoFirstWhenFull) {
 TEST(ScriptCache, APurgeForgetsTheFilesOfTheHostsItNames) {
     ScriptCache cache(1000);
     const ScriptCache::Clock::time_point now{};
-    cache.Keep("http://A.example:8080/a.js", Script(10), seconds(60), now);
-    cache.Keep("https://cdn.example/b.js", Script(10), seconds(60), now);
-    cache.Keep("https://cdn.example/c.js", Script(10), seconds(60), now);
+    cache.Keep("http://A.example:8080/a.js", Cookies, Script(10), seconds(60), now);
+    cache.Keep("https://cdn.example/b.js", Cookies, Script(10), seconds(60), now);
+    cache.Keep("https://cdn.example/c.js", Cookies, Script(10), seconds(60), now);
     EXPECT_EQ(cache.Hosts(), (std::vector<std::string>{"a.example", "cdn.example"}));
     cache.Forget([](std::string_view host) { return host == "cdn.example"; });
     EXPECT_EQ(cache.Hosts(), (std::vector<std::string>{"a.example"}));
     EXPECT_EQ(cache.Bytes(), 10u);
-    EXPECT_TRUE(cache.Find("http://A.example:8080/a.js", now));
+    EXPECT_TRUE(cache.Find("http://A.example:8080/a.js", Cookies, now));
 }
 
 }  // namespace

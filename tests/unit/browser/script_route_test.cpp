@@ -9,8 +9,12 @@
 namespace {
 
 using browser::navigation::AddressOrigin;
+using browser::navigation::DecideScriptFetch;
 using browser::navigation::OriginalAddress;
+using browser::navigation::ResourcePolicyAllows;
 using browser::navigation::RoutedAddress;
+using browser::navigation::RoutedRequest;
+using browser::navigation::ScriptFetch;
 using browser::navigation::ScriptSchemesOf;
 
 TEST(ScriptRoute, SchemesAreNamedAfterTheProgram) {
@@ -53,6 +57,7 @@ TEST(ScriptRoute, WebAddressesGoThereAndBackUnchangedButForTheScheme) {
     for (const auto& [routed, original] : back) {
         SCOPED_TRACE(routed);
         EXPECT_EQ(OriginalAddress(routed, schemes), original);
+        EXPECT_EQ(browser::navigation::IsRoutedAddress(routed, schemes), original.has_value());
     }
 }
 
@@ -80,6 +85,149 @@ TEST(ScriptRoute, OriginsAsRequestsNameThem) {
         SCOPED_TRACE(address);
         EXPECT_EQ(AddressOrigin(address), origin);
     }
+}
+
+constexpr const char* Key = "0123456789abcdef0123456789abcdef";
+
+// A classic script file of the page's own origin, as the extension routes it.
+RoutedRequest OwnScript() {
+    return {.method = "GET",
+            .routeKey = Key,
+            .destination = "script",
+            .mode = "no-cors",
+            .site = "same-origin",
+            .origin = "",
+            .original = "http://p:8080/start.js"};
+}
+
+TEST(ScriptRoute, OnlyWhatTheExtensionRoutedIsServedAndWithTheCookiesABrowserWouldSend) {
+    struct Case {
+        const char* what;
+        RoutedRequest request;
+        ScriptFetch fetch;
+    };
+    auto with = [](auto change) {
+        RoutedRequest request = OwnScript();
+        change(request);
+        return request;
+    };
+    const Case cases[] = {
+        {"a script file of the page's own origin", OwnScript(), ScriptFetch::WithCookies},
+        {"of its own site", with([](auto& r) { r.site = "same-site"; }), ScriptFetch::WithCookies},
+        {"of another site: none of the site's cookies",
+         with([](auto& r) { r.site = "cross-site"; }), ScriptFetch::WithoutCookies},
+        {"no word of the site", with([](auto& r) { r.site = ""; }), ScriptFetch::WithoutCookies},
+        {"a module of the page's own origin", with([](auto& r) {
+             r.mode = "cors";
+             r.origin = "http://p:8080";
+         }),
+         ScriptFetch::WithCookies},
+        {"a module of another origin, even of the same site", with([](auto& r) {
+             r.mode = "cors";
+             r.site = "same-site";
+             r.origin = "http://q:8080";
+         }),
+         ScriptFetch::WithoutCookies},
+        {"a module without an Origin", with([](auto& r) { r.mode = "cors"; }),
+         ScriptFetch::WithoutCookies},
+        // What a page asks of the schemes itself never carries the key.
+        {"fetch metadata without the key", with([](auto& r) { r.routeKey = ""; }),
+         ScriptFetch::Refused},
+        {"a key without fetch metadata",
+         with([](auto& r) { r.destination = r.mode = r.site = ""; }), ScriptFetch::Refused},
+        {"a wrong key of the same length",
+         with([](auto& r) { r.routeKey = "0123456789abcdef0123456789abcdeF"; }),
+         ScriptFetch::Refused},
+        {"the key cut short", with([](auto& r) { r.routeKey = "0123456789abcdef"; }),
+         ScriptFetch::Refused},
+        {"the key and more",
+         with([](auto& r) { r.routeKey = "0123456789abcdef0123456789abcdef0"; }),
+         ScriptFetch::Refused},
+        {"a frame", with([](auto& r) { r.destination = "iframe"; }), ScriptFetch::Refused},
+        {"a fetch", with([](auto& r) { r.destination = "empty"; }), ScriptFetch::Refused},
+        {"a page", with([](auto& r) { r.destination = "document"; }), ScriptFetch::Refused},
+        {"a worker's script", with([](auto& r) { r.destination = "worker"; }),
+         ScriptFetch::Refused},
+        {"no destination", with([](auto& r) { r.destination = ""; }), ScriptFetch::Refused},
+        {"a navigation", with([](auto& r) { r.mode = "navigate"; }), ScriptFetch::Refused},
+        {"no mode", with([](auto& r) { r.mode = ""; }), ScriptFetch::Refused},
+        {"a POST", with([](auto& r) { r.method = "POST"; }), ScriptFetch::Refused},
+        // The imports of a routed module come of the program's scheme, and the engine gives
+        // those no fetch metadata: the Origin tells.
+        {"no fetch metadata, of the page's own origin", with([](auto& r) {
+             r.destination = r.mode = r.site = r.routeKey = "";
+             r.origin = "http://p:8080";
+         }),
+         ScriptFetch::WithCookies},
+        {"no fetch metadata, of another origin", with([](auto& r) {
+             r.destination = r.mode = r.site = r.routeKey = "";
+             r.origin = "http://p:8081";
+         }),
+         ScriptFetch::WithoutCookies},
+        {"no fetch metadata, no Origin",
+         with([](auto& r) { r.destination = r.mode = r.site = r.routeKey = ""; }),
+         ScriptFetch::WithoutCookies},
+        {"no fetch metadata, a POST", with([](auto& r) {
+             r.destination = r.mode = r.site = r.routeKey = "";
+             r.method = "POST";
+         }),
+         ScriptFetch::Refused},
+        {"an address without a host", with([](auto& r) { r.original = "http:start.js"; }),
+         ScriptFetch::Refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DecideScriptFetch(c.request, Key, true), c.fetch);
+        // The key speaks for the extension's own requests, whatever the page had before.
+        if (!c.request.routeKey.empty()) {
+            EXPECT_EQ(DecideScriptFetch(c.request, Key, false), c.fetch);
+        }
+    }
+    // A program that has no key serves nothing of the extension's.
+    EXPECT_EQ(DecideScriptFetch(with([](auto& r) { r.routeKey = ""; }), "", true),
+              ScriptFetch::Refused);
+    // Of the program's scheme, without a key: only of an origin the page has had files of.
+    RoutedRequest bare = OwnScript();
+    bare.destination = bare.mode = bare.site = bare.routeKey = "";
+    bare.origin = "http://p:8080";
+    EXPECT_EQ(DecideScriptFetch(bare, Key, false), ScriptFetch::Refused);
+    EXPECT_EQ(DecideScriptFetch(bare, Key, true), ScriptFetch::WithCookies);
+}
+
+TEST(ScriptRoute, TheServersResourcePolicyHoldsForScriptFiles) {
+    struct Case {
+        const char* policy;
+        const char* site;
+        const char* mode;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"", "cross-site", "no-cors", true},
+        {"cross-origin", "cross-site", "no-cors", true},
+        {"same-origin", "same-origin", "no-cors", true},
+        {"Same-Origin", "same-site", "no-cors", false},
+        {"same-origin", "cross-site", "no-cors", false},
+        {"same-site", "same-site", "no-cors", true},
+        {"same-site", "cross-site", "no-cors", false},
+        {"same-site", "", "no-cors", false},
+        // A module is the server's to allow by CORS.
+        {"same-origin", "cross-site", "cors", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.policy) + " " + c.site + " " + c.mode);
+        RoutedRequest request = OwnScript();
+        request.site = c.site;
+        request.mode = c.mode;
+        EXPECT_EQ(ResourcePolicyAllows(c.policy, request), c.allowed);
+    }
+    // Without fetch metadata: a request without an Origin is of no site's, one with the file's
+    // own origin of the same origin, and one with an Origin is the server's to allow by CORS.
+    RoutedRequest bare = OwnScript();
+    bare.destination = bare.mode = bare.site = "";
+    EXPECT_FALSE(ResourcePolicyAllows("same-site", bare));
+    EXPECT_TRUE(ResourcePolicyAllows("", bare));
+    bare.origin = "http://q";
+    EXPECT_TRUE(ResourcePolicyAllows("same-origin", bare));
 }
 
 }  // namespace
