@@ -12,8 +12,8 @@
 //    another letter case than the program's marked addresses is left as the page wrote it;
 //  - window.open of the refused address is given the engine's spelling as well, so that it
 //    reaches the browser as the window it would open rather than failing;
-//  - every form submission reports what it sends (method, type, body), which the engine does
-//    not tell about its navigations.
+//  - every form submission reports what it sends (method, type, body, and the page's address and
+//    origin), which the engine does not tell about its navigations.
 // Reports go to the browser through a message channel; each carries a key only this script
 // knows, so that the page's own code cannot pass off messages of its own.
 (function (settings) {
@@ -254,8 +254,11 @@
         if (method === 'dialog') return;
         try {
             var serialized = serialize(form, event.formData, method, enctype);
+            // The page's address and origin: what the engine sends the post with as its
+            // Referer and Origin, and does not tell either.
             send({key: key, kind: 'form', action: String(action), method: method,
-                  type: serialized.type, body: btoa(serialized.body)});
+                  type: serialized.type, body: btoa(serialized.body), page: location.href,
+                  origin: location.origin});
         } catch (e) {
             // A report that cannot be made leaves the submission as the engine makes it.
         }

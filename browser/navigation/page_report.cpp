@@ -50,7 +50,12 @@ std::optional<PageReport> ParsePageReport(const MessageProperty& property, std::
         auto body = DecodeBase64(*encodedBody);
         if (!body) return std::nullopt;
         report.kind = PageReport::Kind::Form;
-        report.form = {std::move(*action), std::move(*method), std::move(*type), std::move(*body)};
+        report.form = {std::move(*action),
+                       std::move(*method),
+                       std::move(*type),
+                       std::move(*body),
+                       property("page").value_or(""),
+                       property("origin").value_or("")};
         return report;
     }
     return std::nullopt;

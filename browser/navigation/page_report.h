@@ -14,6 +14,9 @@ struct FormReport {
     std::string method;  // "get" or "post"
     std::string contentType;
     std::string body;  // the POST body, or the query of a GET
+    // The address and origin of the page that submits it; empty where the report names none.
+    std::string page = {};
+    std::string origin = {};
     friend bool operator==(const FormReport&, const FormReport&) = default;
 };
 

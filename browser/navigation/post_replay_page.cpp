@@ -44,6 +44,8 @@ ReplayStand ReplayStandFor(std::string_view headerLines) {
     }
     // An origin of "null" is no site's: neither is the replay page's.
     if (origin != "null") {
+        // A Referer names no fragment.
+        referer = referer.substr(0, referer.find('#'));
         if (!AddressOrigin(referer).empty() && (origin.empty() || AddressOrigin(referer) == origin))
             return {referer, true};
         if (AddressOrigin(origin) == origin && !origin.empty()) return {origin + "/", false};
@@ -57,10 +59,12 @@ std::optional<std::string> PostReplayPage(std::string_view script, std::string_v
                                             {"enctype", ScriptStringLiteral(form.enctype)},
                                             {"fields", ReplayFields(form)}});
     if (!filled) return std::nullopt;
-    // The page's address, whole, or nothing at all: what the original post sent.
-    const std::string referrer = stand.sendsReferer ? "unsafe-url" : "no-referrer";
-    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"referrer\" content=\"" +
-           referrer + "\"></head><body><script>\n" + *filled + "</script></body></html>";
+    // The engine's own rule makes the Referer of the address the page stands at, as it does for
+    // any page that sends a form without a rule of its own.
+    const std::string referrer =
+        stand.sendsReferer ? "" : "<meta name=\"referrer\" content=\"no-referrer\">";
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\">" + referrer +
+           "</head><body><script>\n" + *filled + "</script></body></html>";
 }
 
 }  // namespace browser::navigation

@@ -9,16 +9,16 @@
 namespace browser::navigation {
 
 // Where the page that replays a POST stands, so that the post leaves with the Origin and Referer
-// that the page which sent it gave it.
+// that the page which sent it would have given it.
 struct ReplayStand {
-    // The page's address: the Referer the post was sent with, else its origin (Origin), else
+    // The page's address: the Referer the post names, else its origin (Origin), else
     // about:blank, whose origin is no site's.
     std::string address;
-    // Whether the replayed post sends that address as its Referer, as the original did.
+    // Whether the replayed post sends a Referer: then by the engine's own rule, from `address`.
     bool sendsReferer = false;
 };
 
-// Where the replay of a post that went out with these request header lines stands.
+// Where the replay of a post with these request header lines stands.
 ReplayStand ReplayStandFor(std::string_view headerLines);
 
 // A page that posts `form` to `url` as soon as it is parsed, by the replay script

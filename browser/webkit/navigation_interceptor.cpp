@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "browser/navigation/header_lines.h"
 #include "browser/navigation/local_files.h"
 #include "browser/navigation/navigation_script.h"
 #include "browser/navigation/post_body.h"
@@ -290,6 +291,11 @@ BeforeNavigateArgs NavigationInterceptor::NavigationArgs(const std::string& engi
         args.data.method = "POST";
         args.data.postData = std::move(form->body);
         args.data.contentType = std::move(form->contentType);
+        // Where the post came from, which whoever sends it again needs to send it as the page
+        // did: the engine does not tell it.
+        if (!form->page.empty()) args.data.headers += navigation::HeaderLine("Referer", form->page);
+        if (!form->origin.empty())
+            args.data.headers += navigation::HeaderLine("Origin", form->origin);
     } else if (spelling_.IsProgramAddress(args.url)) {
         // The engine leaves the fields out of an address it cannot parse, and in its own
         // spelling of the refused address they would replace the query of the address after it.

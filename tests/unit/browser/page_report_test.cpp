@@ -55,6 +55,10 @@ TEST(PageReport, WellFormedReportsAreRead) {
         {"two pads",
          Form({{"body", "QQ=="}}),
          {"http://g/", "post", "application/x-www-form-urlencoded", "A"}},
+        {"with the page it came from",
+         Form({{"page", "http://p/login.html#x"}, {"origin", "http://p"}}),
+         {"http://g/", "post", "application/x-www-form-urlencoded", "user=ann",
+          "http://p/login.html#x", "http://p"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -149,7 +149,7 @@ TEST(PostReplay, ThePageStandsWhereThePageThatPostedStood) {
          "http://p:8080/login.html?a=1", true},
         // A referrer policy that gave the origin alone.
         {"Referer: http://p:8080/\r\nOrigin: http://p:8080\r\n", "http://p:8080/", true},
-        {"Referer: https://p/login\r\n", "https://p/login", true},
+        {"Referer: https://p/login#top\r\n", "https://p/login", true},
         // No Referer (no-referrer): the origin, sending none.
         {"Origin: https://p:8443\r\nContent-Type: text/plain\r\n", "https://p:8443/", false},
         // An origin that is no site's, and what does not agree with itself.
@@ -172,7 +172,7 @@ TEST(PostReplay, ThePageStandsWhereThePageThatPostedStood) {
     const auto silent =
         browser::navigation::PostReplayPage(source, "http://g/", form, {"http://p/", false});
     ASSERT_TRUE(sending && silent);
-    EXPECT_NE(sending->find("<meta name=\"referrer\" content=\"unsafe-url\">"), std::string::npos);
+    EXPECT_EQ(sending->find("<meta name=\"referrer\""), std::string::npos);
     EXPECT_NE(silent->find("<meta name=\"referrer\" content=\"no-referrer\">"), std::string::npos);
 }
 
