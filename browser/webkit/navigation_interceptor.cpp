@@ -93,7 +93,7 @@ void NavigationInterceptor::InstallNavigationScript() {
 
 void NavigationInterceptor::Navigate(const std::string& url) {
     WatchOnce();
-    if (WaitForBlankPage([this, url] { Navigate(url); })) {
+    if (blankPage_.Hold([this, url] { Navigate(url); })) {
         LookUpHostMeanwhile(url);
         return;
     }
@@ -102,7 +102,7 @@ void NavigationInterceptor::Navigate(const std::string& url) {
         return;
     }
     Load([this, url] {
-        blankPending_ = url == "about:blank";
+        if (url == "about:blank") blankPage_.BlankPageComing(false);
         replay_.reset();
         webkit_web_view_load_uri(view_, url.c_str());
     });
@@ -110,7 +110,7 @@ void NavigationInterceptor::Navigate(const std::string& url) {
 
 void NavigationInterceptor::Navigate(const std::string& url, const NavigationData& data) {
     WatchOnce();
-    if (WaitForBlankPage([this, url, data] { Navigate(url, data); })) return;
+    if (blankPage_.Hold([this, url, data] { Navigate(url, data); })) return;
     Load([this, url, data] {
         if (IsPost(data)) {
             LoadPost(url, data);
@@ -136,11 +136,11 @@ void NavigationInterceptor::responsive_changed_cb(GObject*, GParamSpec*, gpointe
 }
 
 void NavigationInterceptor::Stop() {
-    afterBlank_ = nullptr;
+    blankPage_.DropHeld();
     replay_.reset();
     // The blank page has come already in the control the program was written for, so a Stop
     // right after it leaves the blank page: the page it replaces must not live on.
-    if (blankPending_) return;
+    if (blankPage_.BlankPageComing()) return;
     webkit_web_view_stop_loading(view_);
 }
 
@@ -149,20 +149,6 @@ void NavigationInterceptor::LookUpHostMeanwhile(const std::string& url) {
     const GOwnedPtr<GUri, g_uri_unref> uri(g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr));
     if (!uri || !g_uri_get_host(uri.get())) return;
     webkit_web_context_prefetch_dns(webkit_web_view_get_context(view_), g_uri_get_host(uri.get()));
-}
-
-// A blank page commits at once in the browser control the program was written for; here it
-// takes a trip to the web process, and a navigation started meanwhile would cancel it before it
-// commits. So a navigation that follows a blank page waits for it.
-bool NavigationInterceptor::WaitForBlankPage(std::function<void()> navigation) {
-    if (!blankPending_) return false;
-    afterBlank_ = std::move(navigation);
-    return true;
-}
-
-void NavigationInterceptor::BlankPageSettled() {
-    blankPending_ = false;
-    if (auto next = std::exchange(afterBlank_, nullptr)) next();
 }
 
 bool NavigationInterceptor::HoldsPage() const {
@@ -175,7 +161,7 @@ bool NavigationInterceptor::HoldsPage() const {
 // So a blank page that replaces a page leaves once the program's turn is over; until it
 // commits, the old page navigates nowhere, as before.
 void NavigationInterceptor::BlankPageAfterThisTurn() {
-    blankPending_ = true;
+    blankPage_.BlankPageComing(true);
     replay_.reset();
     blankLoad_ = SourceId(g_idle_add_full(G_PRIORITY_DEFAULT, blank_load_cb, this, nullptr));
 }
@@ -189,19 +175,19 @@ gboolean NavigationInterceptor::blank_load_cb(gpointer self) {
 
 void NavigationInterceptor::LoadBlankPageNow() {
     blankLoad_.reset();
+    blankPage_.BlankPageLeaves();
     webkit_web_view_load_uri(view_, "about:blank");
 }
 
 void NavigationInterceptor::LoadCommitted() {
-    // Until the blank page has left, what commits is the old page's.
-    if (blankPending_ && !blankLoad_) BlankPageSettled();
+    blankPage_.LoadEnded();
 }
 
 void NavigationInterceptor::LoadFailed() {
     heldLoad_.Taken();
     // A replay page that failed posts nothing: what follows is the program's again.
     if (InReplayPage()) replay_.reset();
-    if (blankPending_ && !blankLoad_) BlankPageSettled();
+    blankPage_.LoadEnded();
 }
 
 void NavigationInterceptor::LoadPost(const std::string& url, const NavigationData& data) {
@@ -236,7 +222,7 @@ bool NavigationInterceptor::DecideNavigation(WebKitNavigationPolicyDecision* dec
     const std::string engineUrl = uri ? uri : "";
     // The page that is being replaced by a blank page is gone in the control the program was
     // written for: nothing it does navigates any more, nor reaches the program.
-    if (blankPending_ && engineUrl != "about:blank") {
+    if (blankPage_.RefusesPageNavigation(engineUrl)) {
         webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
         // The page's navigation has cancelled the blank page on its way: it comes again.
         LoadBlankPageNow();
@@ -313,7 +299,7 @@ void NavigationInterceptor::script_message_cb(WebKitUserContentManager*,
 }
 
 void NavigationInterceptor::OnPageReport(const navigation::PageReport& report) {
-    if (blankPending_) return;
+    if (blankPage_.BlankPageComing()) return;
     // FIXME: pop-ups run the script of the page that opened them and report here too; a form
     // of theirs stands in until the next form of this view's own replaces it.
     if (report.kind == navigation::PageReport::Kind::Form) submittedForm_ = report.form;

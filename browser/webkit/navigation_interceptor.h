@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "browser/navigation/blank_page_gate.h"
 #include "browser/navigation/engine_address.h"
 #include "browser/navigation/held_load.h"
 #include "browser/navigation/page_report.h"
@@ -86,7 +87,6 @@ class NavigationInterceptor {
     void LoadPost(const std::string& url, const NavigationData& data);
     // Starts looking up the server of a page whose navigation waits for the blank page.
     void LookUpHostMeanwhile(const std::string& url);
-    bool WaitForBlankPage(std::function<void()> navigation);
     // Whether the view holds a page other than a blank one, or is on its way to one.
     bool HoldsPage() const;
     void BlankPageAfterThisTurn();
@@ -94,7 +94,6 @@ class NavigationInterceptor {
     void LoadBlankPageNow();
     // Makes a load of the program's, in a fresh process when the page's does not answer.
     void Load(std::function<void()> load);
-    void BlankPageSettled();
 
     WebKitWebView* view_;  // the browser's, which outlives the interceptor
     RoutedPages& routes_;
@@ -106,8 +105,7 @@ class NavigationInterceptor {
     // The form the page submitted last, until the engine's navigation for it.
     std::optional<navigation::FormReport> submittedForm_;
     std::optional<PostReplay> replay_;
-    bool blankPending_ = false;
-    std::function<void()> afterBlank_;
+    navigation::BlankPageGate blankPage_;
     navigation::HeldLoad heldLoad_;
     // The blank page that leaves once the program's turn is over.
     platform::gtk::SourceId blankLoad_;
