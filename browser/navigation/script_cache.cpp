@@ -99,10 +99,11 @@ std::string_view WithoutFragment(std::string_view address) {
     return address.substr(0, address.find('#'));
 }
 
-// An address holds no control character, so none can make two keys alike.
-std::string Key(std::string_view address, Credentials credentials) {
+// Neither an address nor an origin holds a control character, so none can make two keys alike.
+std::string Key(std::string_view address, const CacheKey& whom) {
     return std::string(WithoutFragment(address)) +
-           (credentials == Credentials::SiteCookies ? "\n cookies" : "\n none");
+           (whom.credentials == Credentials::SiteCookies ? "\n cookies\n" : "\n none\n") +
+           std::string(whom.page);
 }
 
 }  // namespace
@@ -176,9 +177,9 @@ bool RequestBypassesCache(const HeaderOf& request) {
     return !cacheControl && ReadDirectives(request("Pragma").value_or("")).noCache;
 }
 
-const CachedScript* ScriptCache::Find(std::string_view address, Credentials credentials,
+const CachedScript* ScriptCache::Find(std::string_view address, const CacheKey& whom,
                                       Clock::time_point now) {
-    const auto found = byKey_.find(Key(address, credentials));
+    const auto found = byKey_.find(Key(address, whom));
     if (found == byKey_.end()) return nullptr;
     if (now >= found->second->freshUntil) {
         Drop(found->second);
@@ -188,9 +189,9 @@ const CachedScript* ScriptCache::Find(std::string_view address, Credentials cred
     return &entries_.front().script;
 }
 
-void ScriptCache::Keep(std::string_view address, Credentials credentials, CachedScript script,
+void ScriptCache::Keep(std::string_view address, const CacheKey& whom, CachedScript script,
                        seconds freshFor, Clock::time_point now) {
-    const std::string key = Key(address, credentials);
+    const std::string key = Key(address, whom);
     if (const auto old = byKey_.find(key); old != byKey_.end()) Drop(old->second);
     const std::size_t size = script.body.size();
     if (freshFor <= seconds(0) || size > capacity_ / 4) return;

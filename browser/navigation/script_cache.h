@@ -50,20 +50,27 @@ struct CachedScript {
 // request that a browser would have sent without them, nor the other way round.
 enum class Credentials { SiteCookies, None };
 
-// Fresh copies by address (without its fragment) and credentials, in at most `capacity` bytes of
-// bodies; the least recently used go first. One copy may take a quarter of it.
+// Whom a copy is for: the credentials it was fetched with, and the origin of the page (the
+// top-level one) it was fetched for. As a browser keeps its cache apart per site, a page learns
+// nothing of the files that the pages of another site had.
+struct CacheKey {
+    Credentials credentials = Credentials::None;
+    std::string_view page;
+};
+
+// Fresh copies by address (without its fragment) and whom they are for, in at most `capacity`
+// bytes of bodies; the least recently used go first. One copy may take a quarter of it.
 class ScriptCache {
   public:
     using Clock = std::chrono::steady_clock;
 
     explicit ScriptCache(std::size_t capacity) : capacity_(capacity) {}
 
-    // The fresh copy of `address` fetched with `credentials`; a stale one is dropped.
-    const CachedScript* Find(std::string_view address, Credentials credentials,
-                             Clock::time_point now);
+    // The fresh copy of `address` for `whom`; a stale one is dropped.
+    const CachedScript* Find(std::string_view address, const CacheKey& whom, Clock::time_point now);
     // Keeps `script` for `freshFor` from `now`, in place of any older copy; nothing when it
     // would not stay fresh or is too big.
-    void Keep(std::string_view address, Credentials credentials, CachedScript script,
+    void Keep(std::string_view address, const CacheKey& whom, CachedScript script,
               std::chrono::seconds freshFor, Clock::time_point now);
 
     // The hosts (lower case) whose files are kept.
@@ -89,7 +96,7 @@ class ScriptCache {
     std::size_t bytes_ = 0;
     // Most recently used first.
     Entries entries_;
-    // By address and credentials (Key).
+    // By address and whom the copy is for (Key).
     std::unordered_map<std::string, Entries::iterator> byKey_;
 };
 

@@ -74,7 +74,7 @@ class ScriptScheme : public std::enable_shared_from_this<ScriptScheme> {
     GRef<WebKitDownload> Download(WebKitWebView* view, const std::string& url,
                                   Credentials credentials);
     // The server's answer as the program keeps and serves it; kept while the server lets it.
-    CachedScript Arrived(const std::string& original, Credentials credentials,
+    CachedScript Arrived(const std::string& original, const navigation::CacheKey& whom,
                          const FetchedFile& file);
     void Answer(WebKitURISchemeRequest* request, const std::string& original, const Asker& asker,
                 const CachedScript& file) const;
@@ -172,7 +172,11 @@ void ScriptScheme::Serve(WebKitURISchemeRequest* request) {
     // A reload that bypasses caches fetches anew, and the answer replaces the copy.
     const bool bypass = navigation::RequestBypassesCache(
         ReaderOf(webkit_uri_scheme_request_get_http_headers(request)));
-    if (const CachedScript* kept = bypass ? nullptr : cache_->Find(*original, credentials, now)) {
+    // As a browser keeps its cache apart per site, by the page the launcher shows.
+    const char* page = webkit_web_view_get_uri(view);
+    const std::string pageOrigin = navigation::AddressOrigin(page ? page : "");
+    if (const CachedScript* kept =
+            bypass ? nullptr : cache_->Find(*original, {credentials, pageOrigin}, now)) {
         g_debug("script %s: the program's copy, still fresh", original->c_str());
         Answer(request, *original, asker, *kept);
         return;
@@ -193,7 +197,7 @@ void ScriptScheme::Serve(WebKitURISchemeRequest* request) {
         });
 }
 
-CachedScript ScriptScheme::Arrived(const std::string& original, Credentials credentials,
+CachedScript ScriptScheme::Arrived(const std::string& original, const navigation::CacheKey& whom,
                                    const FetchedFile& file) {
     WebKitURIResponse* served = file.response.get();
     const guint status = served ? webkit_uri_response_get_status_code(served) : 200;
@@ -205,7 +209,7 @@ CachedScript ScriptScheme::Arrived(const std::string& original, Credentials cred
     }
     const auto freshFor = navigation::FreshnessLifetime(arrived.status, ReaderOf(sent),
                                                         std::chrono::system_clock::now());
-    cache_->Keep(original, credentials, arrived, freshFor, navigation::ScriptCache::Clock::now());
+    cache_->Keep(original, whom, arrived, freshFor, navigation::ScriptCache::Clock::now());
     return arrived;
 }
 

@@ -165,7 +165,8 @@ TEST(ScriptCache, AReloadThatBypassesCachesIsSeen) {
     }
 }
 
-constexpr auto Cookies = browser::navigation::Credentials::SiteCookies;
+const browser::navigation::CacheKey Cookies{browser::navigation::Credentials::SiteCookies,
+                                            "http://p"};
 
 CachedScript Script(std::size_t size, char fill = 'x') {
     return CachedScript{200, {{"Content-Type", "text/javascript"}}, std::string(size, fill)};
@@ -182,8 +183,12 @@ TEST(ScriptCache, ACopyIsGivenWhileFreshAndDroppedAfter) {
     EXPECT_TRUE(cache.Find("http://p/a.js?v=1#top", Cookies, now));
     EXPECT_FALSE(cache.Find("http://p/a.js?v=2", Cookies, now));
     EXPECT_FALSE(cache.Find("https://p/a.js?v=1", Cookies, now));
-    // An answer made with the site's cookies is not one made without them.
-    EXPECT_FALSE(cache.Find("http://p/a.js?v=1", browser::navigation::Credentials::None, now));
+    // An answer made with the site's cookies is not one made without them, nor one made for the
+    // pages of another site.
+    EXPECT_FALSE(
+        cache.Find("http://p/a.js?v=1", {browser::navigation::Credentials::None, "http://p"}, now));
+    EXPECT_FALSE(cache.Find("http://p/a.js?v=1",
+                            {browser::navigation::Credentials::SiteCookies, "http://q"}, now));
     EXPECT_FALSE(cache.Find("http://p/a.js?v=1", Cookies, now + seconds(60)));
     EXPECT_EQ(cache.Count(), 0u);
     EXPECT_EQ(cache.Bytes(), 0u);
