@@ -39,9 +39,9 @@ class TForm2 : public GameWindow {
     void SetWindowMode(core::WindowMode mode);
     void FitBrowser();
 
-    void OpenGameNavigation(std::int32_t channel, const std::string& url,
+    void OpenGameNavigation(const core::BuildChannel& channel, const std::string& url,
                             const browser::NavigationData& data) override;
-    void OpenGameUrl(std::int32_t channel, const std::string& url) override;
+    void OpenGameUrl(const core::BuildChannel& channel, const std::string& url) override;
     void RefreshGame();
     // Empties the browser's cache, cookies and stored state excepted; returns the number of
     // the store's records walked.
@@ -119,7 +119,7 @@ class TForm2 : public GameWindow {
     // Both openings: the game window's filter takes over, the page loads with the navigation
     // (the intercepted one with its body, or a plain one to the address) and the channel's and
     // the address's options apply.
-    void OpenGame(std::int32_t channel, const std::string& url,
+    void OpenGame(const core::BuildChannel& channel, const std::string& url,
                   const browser::NavigationData* interceptedNavigation);
     void InstallMessageFilter();
     void ApplyWindowOptions(const std::string& address);
