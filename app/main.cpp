@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "address_box_text.h"  // written by the build from ADDRESS_BOX_TEXT
 #include "app/startup.h"
 #include "browser/navigation/graphics_device.h"
 #include "browser/webkit/ui_gl_driver.h"
