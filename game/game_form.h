@@ -1,5 +1,17 @@
 #pragma once
 
+// The game window's designer names, and what they are:
+//   form_                the window itself, public like the controls it holds
+//   Panel1               the title bar: Image3 its background, Panel4 the logo (Image1) and the
+//                        page's title (Label1), Panel3 the buttons
+//   GraphicControl14/13  menu, minimise; GraphicControl12/15 maximise and restore, which share a
+//                        spot; GraphicControl11 close
+//   Panel2, WebBrowser1  the game page's frame and its browser
+//   PopupMenu1           the title bar's menu: N1 refresh (F5), N2 hide to the tray (F9), N3 clear
+//                        the cache, N4 restore and N5 exit (both hidden)
+//   TrayIcon1            the tray icon; PopupMenu2 its menu: N6 exit at once, N7 show the window
+//   Label2, Label3       the exit question's caption and text, never shown themselves
+
 #include <cstdint>
 #include <memory>
 #include <string>
