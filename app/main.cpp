@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "address_box_text.h"  // written by the build from ADDRESS_BOX_TEXT
 #include "app/startup.h"
 #include "browser/navigation/graphics_device.h"
 #include "browser/webkit/ui_gl_driver.h"
@@ -49,7 +50,7 @@ int main() {
     browser::webkit::WebKitBrowserFactory browsers(
         application, ProgramName,
         {std::string(core::ProgramScheme), std::string(core::LoadGameAfterScheme),
-         std::string(core::LoadGameMarker.substr(0, core::LoadGameMarker.find(':')))});
+         std::string(core::LoadGameSchemeEnd)});
     platform::gtk::GtkShell shell(ApplicationId);
     // Without a display the program ends on the spot; the pages' processes end with it there
     // too, as on every other way out.

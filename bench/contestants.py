@@ -14,14 +14,11 @@ import time
 import uuid
 from dataclasses import dataclass, field
 from pathlib import Path
-from typing import TYPE_CHECKING, Callable
+from typing import Callable, Protocol
 
 from bench_site import Beacons, connection_owner
 from testkit import processes
 from xscreen import Screen
-
-if TYPE_CHECKING:
-    from scenarios import Scenario
 
 # Every process a contestant starts inherits this variable; it lets us find helpers that
 # detached from the tree (double forks, daemons) when measuring and when cleaning up.
@@ -166,8 +163,21 @@ def clean_env(display: str, home: Path, tag: str) -> dict[str, str]:
     return env
 
 
-def run_once(contestant: Contestant, scenario: Scenario, run: Run, display: str, beacons: Beacons,
-             verbose: bool, screen: Screen | None = None) -> Run:
+class Measurement(Protocol):
+    """What a run asks of the scenario it measures for (scenarios.py, or script_route.py's)."""
+
+    # Whether the server leaves finding out whose a request is to the measurement (Beacons).
+    deferred: bool
+
+    def pages(self, contestant: Contestant) -> dict[str, bytes]:
+        """Pages served in place of the site's files during the run."""
+
+    def measure(self, session: Session, run: Run) -> None:
+        """Waits for what it needs during the run and fills `run.metrics`; RunFailed ends it."""
+
+
+def run_once(contestant: Contestant, scenario: Measurement, run: Run, display: str,
+             beacons: Beacons, verbose: bool, screen: Screen | None = None) -> Run:
     root = Path(tempfile.mkdtemp(prefix=f"tessarin-bench-{contestant.key}-"))
     tag = f"{INVOCATION}.{uuid.uuid4().hex[:12]}"
     proc = None

@@ -2,13 +2,13 @@
 """No login lost on any way out: N start, log in, leave cycles spread over every way the program
 can end (its close buttons, the tray's 退出, the window manager's close, SIGTERM, SIGHUP, SIGINT,
 the X server going away, SIGKILL 0.3 s after the login), each followed by a start that must send
-the login cookie. See tests/e2e/login_cycles.py for the ways and the cycle.
+the login cookie. See tools/testkit/login_cycles.py for the ways and the cycle.
 
     /usr/bin/python3 bench/login_cycles.py [--cycles 50] [--program PATH] [--logs DIR]
 
 The program is the end-to-end tests' channel 67 build (its login page is the e2e site on
-127.0.0.1:18765), by default build/release/tests/e2e/tessarin-e2e-67. The script moves into a
-network namespace of its own first (as root), so it can run beside the tests. Exits non-zero
+127.0.0.1:18765), by default the one in build/release. The script moves into a network namespace
+of its own first (as root), so it can run beside the tests. Exits non-zero
 when a login was lost or a cycle failed.
 """
 
@@ -20,17 +20,17 @@ import time
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parent.parent
-sys.path.insert(0, str(REPO / "bench"))
-sys.path.insert(0, str(REPO / "tests" / "e2e"))
+sys.path.insert(0, str(REPO / "tools"))
 
-from run import private_network  # noqa: E402 - the bench's own, found through the lines above
+from run import private_network  # noqa: E402 - the bench's own
+from testkit import login_cycles  # noqa: E402 - found through the line above
+from testkit.program_run import e2e_program, own_the_runs  # noqa: E402
 
 
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cycles", type=int, default=50)
-    parser.add_argument("--program", type=Path,
-                        default=REPO / "build" / "release" / "tests" / "e2e" / "tessarin-e2e-67")
+    parser.add_argument("--program", type=Path, default=e2e_program(67))
     parser.add_argument("--logs", type=Path, default=None,
                         help="where the program's output of every start is kept")
     parser.add_argument("--shared-network", action="store_true",
@@ -43,8 +43,7 @@ def main() -> int:
               "pass --shared-network to run in the machine's", file=sys.stderr)
         return 2
 
-    import login_cycles  # after the namespace: the harness starts nothing at import, but still
-
+    own_the_runs()
     began = time.monotonic()
     cycles = login_cycles.LoginCycles(args.program.resolve(), args.logs,
                                       progress=lambda line: print(line, flush=True))

@@ -7,10 +7,11 @@ two minutes it must not grow by more than 5 %.
     /usr/bin/python3 bench/soak.py [--minutes 30] [--program PATH] [--json FILE]
 
 The program is the end-to-end tests' channel 67 build (its login page is 127.0.0.1:18765/
-login.html), by default build/release/tests/e2e/tessarin-e2e-67: this script serves that login
-page, which hands over to the demo's game page at once, and the rest of demo-site/. The tray is
-a StatusNotifierItem host on a private session bus (tests/e2e/tray_host.py). The script moves
-into a network namespace of its own first (as root).
+login.html), by default the one in build/release: this script serves that login page (the
+e2e partner site's, tools/testkit/partner_site.py), which hands over to the demo's game page at
+once, and the rest of demo-site/. The tray is a StatusNotifierItem host on a private session bus
+(tools/testkit/tray_host.py). The script moves into a network namespace of its own first (as
+root).
 
 Growth compares medians of whole minutes, each half shown and half hidden: the three minutes after
 the first two against the last three (the largest single sample after the second minute is
@@ -32,10 +33,15 @@ import time
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parent.parent
-sys.path.insert(0, str(REPO / "bench"))
-sys.path.insert(0, str(REPO / "tests" / "e2e"))
+sys.path.insert(0, str(REPO / "tools"))
 
-from run import private_network  # noqa: E402 - the bench's own, found through the lines above
+from run import private_network  # noqa: E402 - the bench's own
+from testkit import memory, partner_site, processes  # noqa: E402 - found through the line above
+from testkit.display import XServer  # noqa: E402
+from testkit.program_run import Profile, Program, e2e_program, own_the_runs  # noqa: E402
+from testkit.timing import START_TIMEOUT, wait_until  # noqa: E402
+from testkit.tray_host import SessionBus, Watcher  # noqa: E402
+from testkit.web_server import RecordingServer, Response, content_type, file_under  # noqa: E402
 
 WARM_UP_S = 120.0
 # The minutes whose median is compared: the first ones after the warm-up, and the last ones.
@@ -48,8 +54,7 @@ def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--minutes", type=float, default=30.0)
     parser.add_argument("--sample", type=float, default=5.0, help="seconds between samples")
-    parser.add_argument("--program", type=Path,
-                        default=REPO / "build" / "release" / "tests" / "e2e" / "tessarin-e2e-67")
+    parser.add_argument("--program", type=Path, default=e2e_program(67))
     parser.add_argument("--json", type=Path, help="write every sample here")
     parser.add_argument("--shared-network", action="store_true",
                         help="stay in the machine's network namespace")
@@ -63,12 +68,8 @@ def main() -> int:
               "pass --shared-network to run in the machine's", file=sys.stderr)
         return 2
 
-    import harness
-    from testkit import memory, processes
-    from testkit.web_server import RecordingServer, Response, content_type, file_under
-    from tray_host import SessionBus, Watcher
-
-    game = f"{harness.SITE}{GAME_ROUTE}?user=soak&server=7"
+    own_the_runs()
+    game = f"{partner_site.SITE}{GAME_ROUTE}?user=soak&server=7"
     hand_off = ("addEventListener('load', function () { var a = document.createElement('a');"
                 f" a.href = 'client://loadgame|{game}'; document.body.appendChild(a); a.click(); }});")
 
@@ -76,7 +77,7 @@ def main() -> int:
         # The e2e site's login page, handing over at once (without its reports, which the hand-off
         # would cut short); the demo's pages for the rest.
         if request.route == "/login.html":
-            file = file_under(harness.SITE_DIR, request.route)
+            file = file_under(partner_site.SITE_DIR, request.route)
         else:
             file = file_under(REPO / "demo-site", request.route)
         if request.method == "POST" or not file:
@@ -85,25 +86,25 @@ def main() -> int:
                                          b"<script>" + hand_off.encode() + b"</script>")
         return Response(200, body, content_type(file))
 
-    profile = harness.Profile.fresh()
-    site = RecordingServer(harness.HOST, harness.PORT, serve)
-    xserver = harness.XServer()
+    profile = Profile.fresh()
+    site = RecordingServer(partner_site.HOST, partner_site.PORT, serve)
+    xserver = XServer()
     bus = SessionBus(profile.root / "runtime")
     watcher = Watcher(bus)
     program = None
     samples: list[dict] = []
     try:
-        program = harness.Program.start(args.program.resolve(), profile, xserver,
+        program = Program.start(args.program.resolve(), profile, xserver,
                                         profile.root / "program.log")
-        if not site.wait_request(lambda r: r.route == GAME_ROUTE, harness.START_TIMEOUT):
+        if not site.wait_request(lambda r: r.route == GAME_ROUTE, START_TIMEOUT):
             print(f"soak: the game page was never asked for:\n{program.output()}", file=sys.stderr)
             return 1
-        window = harness.wait_until(lambda: xserver.find_windows("^Tessarin"), 10, 0.1)
+        window = wait_until(lambda: xserver.find_windows("^Tessarin"), 10, 0.1)
         if not window:
             print("soak: no game window", file=sys.stderr)
             return 1
         window = window[0]
-        geometry = harness.wait_until(
+        geometry = wait_until(
             lambda: (g := xserver.geometry(window))["width"] > 1000 and g, 10, 0.1)
         inside = (geometry["x"] + geometry["width"] // 2, geometry["y"] + geometry["height"] // 2)
         print(f"soak: {args.minutes:g} minutes of {GAME_ROUTE}, hidden with F9 at every minute, "
@@ -126,14 +127,14 @@ def main() -> int:
                 xserver.click(*inside)
                 xserver.key("F9")
                 item = watcher.wait_item()
-                shown = not (item and harness.wait_until(
+                shown = not (item and wait_until(
                     lambda: not xserver.geometry(window)["mapped"], 10, 0.1))
                 hides += not shown
             elif not shown and second >= 30:
                 item = watcher.wait_item()
                 if item:
                     watcher.activate(item)
-                shown = bool(harness.wait_until(lambda: xserver.geometry(window)["mapped"], 10, 0.1))
+                shown = bool(wait_until(lambda: xserver.geometry(window)["mapped"], 10, 0.1))
                 shows += shown
             if time.monotonic() >= next_sample:
                 tree = program.tree()

@@ -1,5 +1,13 @@
 #pragma once
 
+// The clear-cache dialog's designer names, and what they are:
+//   form_                the dialog itself, public like the controls it holds
+//   CheckBox1            clean the browser's cache; CheckBox2 (to its right, yet first in the tab
+//                        order) the Flash cache, of which only the line in the list is left
+//   Label1, Label2       the warning and the prompt to type YES
+//   Edit1, Button1       where YES is typed, and the button it enables
+//   ListBox1             one line for each part cleaned
+
 #include <memory>
 
 #include "platform/controls.h"

@@ -34,4 +34,17 @@ std::optional<AddressFault> FindAddressFault(std::string_view address) {
     return std::nullopt;
 }
 
+std::string AddressRuleText() {
+    std::string text = "addresses are printable ASCII without whitespace or any of";
+    for (const char forbidden : ForbiddenAddressCharacters) (text += ' ') += forbidden;
+    return text;
+}
+
+std::optional<std::string> LoneAddressError(std::string_view label, std::string_view address) {
+    const auto fault = FindAddressFault(address);
+    if (!fault) return std::nullopt;
+    return std::string(label) + ": error: column " + std::to_string(fault->offset + 1) + ": " +
+           fault->message + " (" + AddressRuleText() + ")";
+}
+
 }  // namespace channel

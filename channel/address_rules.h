@@ -20,4 +20,12 @@ struct AddressFault {
 // The first character that may not appear in an address, if any.
 std::optional<AddressFault> FindAddressFault(std::string_view address);
 
+// The rule in words, for messages: which characters an address may hold.
+std::string AddressRuleText();
+
+// An address given on its own rather than in a table (a build setting, say), checked by the same
+// rule: "LABEL: error: column N: what is wrong" and the rule, or nothing when it keeps the rule.
+// Columns count characters from 1; everything before the fault is ASCII, so they count bytes too.
+std::optional<std::string> LoneAddressError(std::string_view label, std::string_view address);
+
 }  // namespace channel

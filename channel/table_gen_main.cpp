@@ -1,8 +1,14 @@
 // channel_table_gen INPUT.tsv OUTPUT.cpp
+// channel_table_gen --check-address LABEL ADDRESS_FILE
 //
 // Turns a channel table file into the C++ source of channel::ChannelTable(). A malformed table
 // must stop the build with a message that points at the cell to fix, so errors are printed the
 // way a compiler prints them and the exit status is 1.
+//
+// With --check-address it checks one address given outside the table (the whole content of
+// ADDRESS_FILE, named LABEL in the message) by the rule the table's addresses keep, with the
+// same exit status. The address comes in a file so that no byte of it has to survive a command
+// line.
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +19,7 @@
 #include <system_error>
 #include <utility>
 
+#include "channel/address_rules.h"
 #include "channel/table_parser.h"
 #include "channel/table_source_writer.h"
 
@@ -44,16 +51,20 @@ bool WriteIfChanged(const std::filesystem::path& path, const std::string& conten
     return !error;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: channel_table_gen INPUT.tsv OUTPUT.cpp\n";
-        return 2;
+int CheckAddress(const std::string& label, const std::string& addressFile) {
+    const auto address = ReadWholeFile(addressFile);
+    if (!address) {
+        std::cerr << addressFile << ": error: cannot read the address to check\n";
+        return 1;
     }
-    const std::string inputName = argv[1];
-    const std::filesystem::path outputPath = argv[2];
+    if (const auto error = channel::LoneAddressError(label, *address)) {
+        std::cerr << *error << '\n';
+        return 1;
+    }
+    return 0;
+}
 
+int GenerateTable(const std::string& inputName, const std::filesystem::path& outputPath) {
     const auto text = ReadWholeFile(inputName);
     if (!text) {
         std::cerr << inputName << ": error: cannot read the channel table\n";
@@ -71,4 +82,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (argc == 4 && mode == "--check-address") return CheckAddress(argv[2], argv[3]);
+    if (argc == 3 && !mode.starts_with("--")) return GenerateTable(argv[1], argv[2]);
+    std::cerr << "usage: channel_table_gen INPUT.tsv OUTPUT.cpp\n"
+                 "       channel_table_gen --check-address LABEL ADDRESS_FILE\n";
+    return 2;
 }

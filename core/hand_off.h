@@ -22,6 +22,10 @@ static_assert(LoadGameMarker.starts_with(ProgramScheme.substr(1)) &&
 // host may hold, so engines refuse the address when a script navigates to it: the browser must
 // see that it reaches the program all the same.
 inline constexpr std::string_view LoadGameAfterScheme = LoadGameMarker.substr(ProgramScheme.size());
+// How the marker spells the end of the scheme, letter case included: the marker search is
+// case-sensitive, so the browser must leave an address spelt otherwise as the page wrote it.
+inline constexpr std::string_view LoadGameSchemeEnd =
+    LoadGameMarker.substr(0, ProgramScheme.size() - 1);
 
 // The other way to start: the whole address is the game address.
 inline constexpr std::string_view OpenModeMarker = "openmode=1";

@@ -255,20 +255,20 @@ void TForm2::GraphicControl11Click() {
     ExitGame();
 }
 
-void TForm2::OpenGameNavigation(std::int32_t channel, const std::string& url,
+void TForm2::OpenGameNavigation(const core::BuildChannel& channel, const std::string& url,
                                 const browser::NavigationData& data) {
     OpenGame(channel, url, &data);
 }
 
-void TForm2::OpenGameUrl(std::int32_t channel, const std::string& url) {
+void TForm2::OpenGameUrl(const core::BuildChannel& channel, const std::string& url) {
     OpenGame(channel, url, nullptr);
 }
 
-void TForm2::OpenGame(std::int32_t channel, const std::string& url,
+void TForm2::OpenGame(const core::BuildChannel& channel, const std::string& url,
                       const browser::NavigationData* interceptedNavigation) {
     InstallMessageFilter();
-    ChannelId = channel;
-    rules_ = core::RulesForChannel(channel);
+    ChannelId = channel.id;
+    rules_ = channel.rules;
     // The intercepted navigation counts as the game from the start; an address only once its
     // navigation has been asked for.
     const auto opening =

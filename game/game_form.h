@@ -1,5 +1,17 @@
 #pragma once
 
+// The game window's designer names, and what they are:
+//   form_                the window itself, public like the controls it holds
+//   Panel1               the title bar: Image3 its background, Panel4 the logo (Image1) and the
+//                        page's title (Label1), Panel3 the buttons
+//   GraphicControl14/13  menu, minimise; GraphicControl12/15 maximise and restore, which share a
+//                        spot; GraphicControl11 close
+//   Panel2, WebBrowser1  the game page's frame and its browser
+//   PopupMenu1           the title bar's menu: N1 refresh (F5), N2 hide to the tray (F9), N3 clear
+//                        the cache, N4 restore and N5 exit (both hidden)
+//   TrayIcon1            the tray icon; PopupMenu2 its menu: N6 exit at once, N7 show the window
+//   Label2, Label3       the exit question's caption and text, never shown themselves
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,9 +51,9 @@ class TForm2 : public GameWindow {
     void SetWindowMode(core::WindowMode mode);
     void FitBrowser();
 
-    void OpenGameNavigation(std::int32_t channel, const std::string& url,
+    void OpenGameNavigation(const core::BuildChannel& channel, const std::string& url,
                             const browser::NavigationData& data) override;
-    void OpenGameUrl(std::int32_t channel, const std::string& url) override;
+    void OpenGameUrl(const core::BuildChannel& channel, const std::string& url) override;
     void RefreshGame();
     // Empties the browser's cache, cookies and stored state excepted; returns the number of
     // the store's records walked.
@@ -119,7 +131,7 @@ class TForm2 : public GameWindow {
     // Both openings: the game window's filter takes over, the page loads with the navigation
     // (the intercepted one with its body, or a plain one to the address) and the channel's and
     // the address's options apply.
-    void OpenGame(std::int32_t channel, const std::string& url,
+    void OpenGame(const core::BuildChannel& channel, const std::string& url,
                   const browser::NavigationData* interceptedNavigation);
     void InstallMessageFilter();
     void ApplyWindowOptions(const std::string& address);

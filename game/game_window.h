@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "browser/web_browser.h"
+#include "core/channel_rules.h"
 
 // The game window as the launcher sees it: what the hand-off asks of it.
 class GameWindow {
@@ -11,9 +11,11 @@ class GameWindow {
     virtual ~GameWindow() = default;
 
     virtual void Show() = 0;
+    // Both openings hand over the build's channel as start-up resolved it: the game window keeps
+    // its number and follows its switches.
     // Opens the game with the intercepted navigation's own method, body and headers.
-    virtual void OpenGameNavigation(std::int32_t channel, const std::string& url,
+    virtual void OpenGameNavigation(const core::BuildChannel& channel, const std::string& url,
                                     const browser::NavigationData& data) = 0;
     // Opens the game at an address.
-    virtual void OpenGameUrl(std::int32_t channel, const std::string& url) = 0;
+    virtual void OpenGameUrl(const core::BuildChannel& channel, const std::string& url) = 0;
 };

@@ -152,7 +152,7 @@ void TForm1::WebBrowser1NavigateComplete2(const std::string& url) {
     const auto gameAddress = core::HandOffAfterNavigate(application.ToAnsiText(url));
     if (!gameAddress) return;
     if (!HandOverToGameWindow()) return;
-    gameWindow_->OpenGameUrl(ChannelId, application.FromAnsiText(*gameAddress));
+    gameWindow_->OpenGameUrl(channel_, application.FromAnsiText(*gameAddress));
 }
 
 void TForm1::WebBrowser1BeforeNavigate2(browser::BeforeNavigateArgs& args) {
@@ -169,9 +169,9 @@ void TForm1::WebBrowser1BeforeNavigate2(browser::BeforeNavigateArgs& args) {
     if (!HandOverToGameWindow()) return;
     const std::string gameAddress = application.FromAnsiText(handOff.gameAddress);
     if (handOff.kind == core::HandOffKind::LoadGame) {
-        gameWindow_->OpenGameNavigation(ChannelId, gameAddress, args.data);
+        gameWindow_->OpenGameNavigation(channel_, gameAddress, args.data);
     } else {
-        gameWindow_->OpenGameUrl(ChannelId, gameAddress);
+        gameWindow_->OpenGameUrl(channel_, gameAddress);
     }
 }
 

@@ -1,5 +1,16 @@
 #pragma once
 
+// The launcher's designer names, and what they are:
+//   form_                the window itself, public like the controls it holds
+//   Image1, Label1       the art that cuts the window's shape; the version label hidden under it
+//   Panel1, WebBrowser1  the black frame and the login page's browser inside it
+//   GraphicControl11     the close button, on Panel_CloseBtn
+//   GraphicControl12     the website button, on Btn_YXGW_Panel; its handler is GraphicControl1Click
+//   GraphicControl13-15  recharge (on Btn_KSCZ_Panel), customer service (Panel2), forum (Panel3)
+//   Edit1, Button1       the address box and its go button, shown only where the channel says
+// CreateDesktopShortcut's `description` receives a folder: the shortcut step passes the desktop,
+// menu and autostart folders there, and only the first call writes the file.
+
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -17,7 +17,7 @@ int main() {
     browser::webkit::WebKitBrowserFactory browsers(
         application, "tessarin",
         {std::string(core::ProgramScheme), std::string(core::LoadGameAfterScheme),
-         std::string(core::LoadGameMarker.substr(0, core::LoadGameMarker.find(':')))});
+         std::string(core::LoadGameSchemeEnd)});
     platform::gtk::GtkShell shell("org.tessarin.Tessarin");
     ProgramForms forms = CreateProgramForms({application, toolkit, browsers, shell}, 67);
     forms.cleanCache->Form().BringToFront();

@@ -5,8 +5,9 @@ The tests drive the program the way a player would: through the X server (xdotoo
 judge it by what the X server shows (screenshots, window geometry) and by what reaches the
 partner site (requests, and the DOM events the test pages report back).
 
-The X server, the web server and the process handling come from tools/testkit, which the
-benchmark shares. Only the standard library and Pillow are used.
+The display, the partner site and the program's runs come from tools/testkit, which the
+benchmark shares; this module adds the test case and what the tests know of the windows. Only
+the standard library and Pillow are used.
 """
 
 from __future__ import annotations
@@ -14,73 +15,39 @@ from __future__ import annotations
 import os
 import re
 import shutil
-import signal
-import subprocess
 import sys
 import tempfile
-import time
 import unittest
-import uuid
-from dataclasses import dataclass, field
 from pathlib import Path
-from typing import Callable, Iterable
+from typing import Iterable
 from urllib.parse import urlsplit
 
-from PIL import Image, ImageGrab
+from PIL import Image
 
 HERE = Path(__file__).resolve().parent
-SITE_DIR = HERE / "site"
 REPO = HERE.parent.parent
 BACKGROUND_ART = REPO / "assets" / "launcher" / "background.png"
 
 sys.path.insert(0, str(REPO / "tools"))
-from testkit import processes  # noqa: E402 - found through the line above
-# Request is part of this module's API: the tests look at what the site got.
-from testkit.web_server import (RecordingServer, Request, Response,  # noqa: E402
+# The tests reach all of these through this module.
+from testkit import processes  # noqa: E402,F401 - found through the line above
+from testkit.display import (ROOT_COLOUR, WINDOW_HEIGHT, WINDOW_LEFT, WINDOW_TOP,  # noqa: E402,F401
+                             WINDOW_WIDTH, XServer, screenshot_dir, window_to_screen)
+from testkit.partner_site import HOST, PORT, SITE, SITE_DIR, PartnerSite  # noqa: E402,F401
+from testkit.program_run import RUN_TAG_VAR, Profile, Program, own_the_runs  # noqa: E402,F401
+from testkit.timing import EXIT_TIMEOUT, PAINT_TIMEOUT, START_TIMEOUT, wait_until  # noqa: E402,F401
+from testkit.web_server import (RecordingServer, Request, Response,  # noqa: E402,F401
                                 content_type, file_under)
-from testkit.xserver import Xvfb  # noqa: E402
 
-HOST = "127.0.0.1"
-PORT = 18765
-SITE = f"http://{HOST}:{PORT}"
-
-# Where the launcher puts itself, and how big it is (screen pixels).
-WINDOW_LEFT, WINDOW_TOP = 360, 125
-WINDOW_WIDTH, WINDOW_HEIGHT = 1134, 691
 # The browser's frame, in window coordinates, and the page's offset inside it once a page is
 # complete: page (x, y) shows at frame (x - 3, y - 2).
 FRAME_LEFT, FRAME_TOP, FRAME_WIDTH, FRAME_HEIGHT = 370, 195, 675, 360
 PAGE_SHIFT_X, PAGE_SHIFT_Y = -3, -2
 
-# The colour of the bare root window: whatever shows it is see-through.
-ROOT_COLOUR = (0x2A, 0x7F, 0x3C)
 # The page background the program gives every completed page.
 PAGE_BACKGROUND = (0x0E, 0x09, 0x05)
 
-# Generous limits: the first paint goes through software GL and the machine is shared.
-START_TIMEOUT = 30.0
-PAINT_TIMEOUT = 20.0
-EXIT_TIMEOUT = 10.0
-
-# Every process the program starts inherits this variable, so helpers that left the tree are
-# still found (and ended) when a test is over.
-RUN_TAG_VAR = "TESSARIN_E2E_RUN"
-
-
-def _stop_on_sigterm(signum, frame):  # noqa: ARG001 - signal handler signature
-    # Stops the whole run the way Ctrl+C does; the children die with us (die_with_parent).
-    raise KeyboardInterrupt(f"signal {signum}")
-
-
-processes.become_subreaper()
-signal.signal(signal.SIGTERM, _stop_on_sigterm)
-
-
-def screenshot_dir() -> Path:
-    path = Path(os.environ.get("TESSARIN_E2E_SCREENSHOTS")
-                or Path(tempfile.gettempdir()) / "tessarin-e2e-screenshots")
-    path.mkdir(parents=True, exist_ok=True)
-    return path
+own_the_runs()
 
 
 def program_binary(channel: int) -> Path:
@@ -94,175 +61,6 @@ def program_binary(channel: int) -> Path:
     return path
 
 
-def wait_until(condition: Callable[[], object], timeout: float, interval: float = 0.1):
-    """Polls `condition` until it returns something true; returns that, or None on timeout."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() >= deadline:
-            return None
-        time.sleep(interval)
-
-
-# ----------------------------------------------------------------------------------------------
-# The partner site
-
-
-class PartnerSite(RecordingServer):
-    """Serves tests/e2e/site on 127.0.0.1:18765 and records every request it gets.
-
-    POST /report is where the test pages report DOM events (a JSON object with at least
-    "type"); `reports()` returns them in the order the page sent them.
-    """
-
-    def __init__(self) -> None:
-        # An inline script of login.html: how the test's login page starts the game, if at all.
-        self.scenario = ""
-        super().__init__(HOST, PORT, self._serve)
-
-    def reset(self) -> None:
-        super().reset()
-        self.scenario = ""
-
-    def reports(self) -> list[dict]:
-        return [r.json() for r in self.requests() if r.method == "POST" and r.route == "/report"]
-
-    def wait_get(self, route: str, timeout: float = START_TIMEOUT, after: int = -1) -> Request | None:
-        return self.wait_request(lambda r: r.method == "GET" and r.route == route, timeout, after)
-
-    def wait_report(self, match: Callable[[dict], bool], timeout: float = PAINT_TIMEOUT,
-                    after: int = -1) -> dict | None:
-        def is_report(r: Request) -> bool:
-            return r.method == "POST" and r.route == "/report" and match(r.json())
-        request = self.wait_request(is_report, timeout, after)
-        return request.json() if request else None
-
-    def _serve(self, request: Request) -> Response:
-        if request.method == "POST" and request.route == "/report":
-            return Response(204)
-        file = file_under(SITE_DIR, request.route)
-        if not file:
-            return Response(404, b"not here", "text/plain")
-        # The scenario stands in the page as an inline script, as partner pages have it.
-        body = file.read_bytes().replace(b"<!--scenario-->",
-                                         b"<script>" + self.scenario.encode("utf-8") + b"</script>")
-        return Response(200, body, content_type(file))
-
-
-# ----------------------------------------------------------------------------------------------
-# The X server
-
-
-class XServer(Xvfb):
-    """An Xvfb of our own, with no window manager, its root painted ROOT_COLOUR.
-
-    The server must not reset when its last client leaves: that would paint the root black
-    again between xsetroot and the program.
-    """
-
-    def __init__(self) -> None:
-        super().__init__(keep_state=True)
-        try:
-            subprocess.run(["xsetroot", "-solid", "#%02x%02x%02x" % ROOT_COLOUR], env=self.env,
-                           check=True, timeout=15)
-            if not wait_until(lambda: self.grab().getpixel((5, 5)) == ROOT_COLOUR, 10):
-                raise RuntimeError("the root window did not take its colour")
-        except BaseException:
-            self.close()
-            raise
-
-    def spawn(self, argv: list[str], output: Path) -> subprocess.Popen:
-        """Starts another X client on this display (it dies with the test process, too)."""
-        with open(output, "wb") as out:
-            return subprocess.Popen(argv, env=self.env, stdin=subprocess.DEVNULL, stdout=out,
-                                    stderr=subprocess.STDOUT, preexec_fn=processes.die_with_parent)
-
-    # Screenshots
-
-    def grab(self) -> Image.Image:
-        return ImageGrab.grab(xdisplay=self.display).convert("RGB")
-
-    def save(self, name: str, image: Image.Image | None = None) -> Path:
-        image = image or self.grab()
-        path = screenshot_dir() / f"{name}.png"
-        image.save(path)
-        return path
-
-    def wait_image(self, accept: Callable[[Image.Image], bool], timeout: float = PAINT_TIMEOUT,
-                   interval: float = 0.2) -> tuple[bool, Image.Image]:
-        """Grabs the screen until `accept` likes it; returns (accepted, last image)."""
-        deadline = time.monotonic() + timeout
-        while True:
-            image = self.grab()
-            if accept(image):
-                return True, image
-            if time.monotonic() >= deadline:
-                return False, image
-            time.sleep(interval)
-
-    # Input, through the XTEST extension like a real pointer and keyboard
-
-    def xdotool(self, *args: object) -> str:
-        result = subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True,
-                                text=True, timeout=30)
-        if result.returncode != 0:
-            raise RuntimeError(f"xdotool {' '.join(map(str, args))}: {result.stderr.strip()}")
-        return result.stdout
-
-    def pointer(self) -> tuple[int, int]:
-        out = self.xdotool("getmouselocation", "--shell")
-        values = dict(line.split("=", 1) for line in out.split())
-        return int(values["X"]), int(values["Y"])
-
-    def move(self, x: int, y: int) -> None:
-        # Not "mousemove --sync": that waits for motion, and there is none when the pointer is
-        # already there.
-        self.xdotool("mousemove", x, y)
-        if not wait_until(lambda: self.pointer() == (x, y), 5, 0.02):
-            raise RuntimeError(f"the pointer did not get to {(x, y)}")
-
-    def click(self, x: int, y: int, button: int = 1, repeat: int = 1) -> None:
-        self.move(x, y)
-        self.xdotool("click", "--repeat", repeat, "--delay", 80, button)
-
-    def key(self, *keys: str) -> None:
-        self.xdotool("key", "--delay", 60, *keys)
-
-    def type(self, text: str) -> None:
-        self.xdotool("type", "--delay", 30, text)
-
-    def drag(self, start: tuple[int, int], delta: tuple[int, int], steps: int = 10) -> None:
-        x0, y0 = start
-        self.move(x0, y0)
-        self.xdotool("mousedown", 1)
-        for i in range(1, steps + 1):
-            self.xdotool("mousemove", x0 + delta[0] * i // steps, y0 + delta[1] * i // steps)
-            time.sleep(0.03)
-        self.xdotool("mouseup", 1)
-
-    # Windows
-
-    def find_windows(self, name_regex: str) -> list[int]:
-        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name_regex],
-                                env=self.env, capture_output=True, text=True, timeout=30)
-        return [int(w) for w in result.stdout.split()]
-
-    def geometry(self, window: int) -> dict[str, object]:
-        out = subprocess.run(["xwininfo", "-id", str(window)], env=self.env, capture_output=True,
-                             text=True, timeout=30, check=True).stdout
-        fields = {
-            "x": r"Absolute upper-left X:\s+(-?\d+)", "y": r"Absolute upper-left Y:\s+(-?\d+)",
-            "width": r"Width:\s+(\d+)", "height": r"Height:\s+(\d+)",
-        }
-        geometry: dict[str, object] = {k: int(re.search(p, out).group(1)) for k, p in fields.items()}
-        geometry["mapped"] = "IsViewable" in out
-        title = re.search(r'Window id: \S+ "(.*)"', out)
-        geometry["title"] = title.group(1) if title else ""
-        return geometry
-
-
 def colour_near(actual: Iterable[int], expected: Iterable[int], tolerance: int = 6) -> bool:
     return all(abs(a - e) <= tolerance for a, e in zip(actual, expected))
 
@@ -272,144 +70,10 @@ def pixels_match(image: Image.Image, expected: dict[tuple[int, int], tuple[int, 
     return all(colour_near(image.getpixel(p), c, tolerance) for p, c in expected.items())
 
 
-def window_to_screen(x: int, y: int, left: int = WINDOW_LEFT, top: int = WINDOW_TOP) -> tuple[int, int]:
-    return left + x, top + y
-
-
 def page_to_screen(x: int, y: int) -> tuple[int, int]:
     """Where a point of the page (CSS pixels from its top left) shows once the page is complete
     and the launcher has not been moved."""
     return window_to_screen(FRAME_LEFT + x + PAGE_SHIFT_X, FRAME_TOP + y + PAGE_SHIFT_Y)
-
-
-# ----------------------------------------------------------------------------------------------
-# Processes
-
-
-@dataclass
-class Profile:
-    """The program's home and XDG folders; a test that restarts the program keeps its profile."""
-    root: Path
-
-    @classmethod
-    def fresh(cls) -> "Profile":
-        profile = cls(Path(tempfile.mkdtemp(prefix="tessarin-e2e-")))
-        for name in ("home", "data", "cache", "config", "runtime"):
-            (profile.root / name).mkdir(mode=0o700)
-        return profile
-
-    def env(self) -> dict[str, str]:
-        return {"HOME": str(self.root / "home"), "XDG_DATA_HOME": str(self.root / "data"),
-                "XDG_CACHE_HOME": str(self.root / "cache"),
-                "XDG_CONFIG_HOME": str(self.root / "config"),
-                "XDG_RUNTIME_DIR": str(self.root / "runtime")}
-
-    def remove(self) -> None:
-        shutil.rmtree(self.root, ignore_errors=True)
-
-
-@dataclass
-class Program:
-    """One run of the program."""
-    proc: subprocess.Popen
-    tag: bytes
-    log: Path
-    # Every process seen in the program's tree: pid -> start time (tells a reused pid apart).
-    seen: dict[int, int] = field(default_factory=dict)
-    window: int | None = None
-
-    @classmethod
-    def start(cls, binary: Path, profile: Profile, xserver: XServer, log: Path,
-              wrapper: list[str] | None = None) -> "Program":
-        """`wrapper` runs first and must exec the program (given as its last argument) in its
-        own process: a namespace or a privilege of the test's own making."""
-        tag = f"{RUN_TAG_VAR}={uuid.uuid4().hex}"
-        env = {k: v for k, v in xserver.env.items()
-               if not k.startswith("XDG_") and k not in ("DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER")}
-        env.update(profile.env())
-        name, _, value = tag.partition("=")
-        env[name] = value
-        with open(log, "wb") as out:
-            proc = subprocess.Popen([*(wrapper or []), str(binary)], env=env,
-                                    cwd=profile.root / "home",
-                                    stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
-                                    preexec_fn=processes.die_with_parent)
-        program = cls(proc, tag.encode(), log)
-        program.tree()
-        return program
-
-    @property
-    def pid(self) -> int:
-        return self.proc.pid
-
-    def tree(self) -> set[int]:
-        """The live processes of this run: the program, its descendants, the tagged ones and
-        theirs. Everything found is remembered in `seen`."""
-        table = processes.snapshot()
-        seen_alive = (p for p, start in self.seen.items() if p in table and table[p].start == start)
-        tree = processes.tree([self.pid, *processes.tagged(self.tag), *seen_alive], table)
-        for pid in tree:
-            self.seen.setdefault(pid, table[pid].start)
-        return tree
-
-    def command_names(self, pids: Iterable[int]) -> list[str]:
-        names = []
-        for pid in sorted(pids):
-            try:
-                names.append(f"{pid}:{Path(f'/proc/{pid}/comm').read_text().strip()}")
-            except OSError:
-                pass
-        return names
-
-    def named(self, name: str) -> list[int]:
-        """The live processes of the run whose command name is `name` ("WebKitWebProces"; the
-        kernel keeps 15 characters of it)."""
-        return sorted(pid for pid in self.tree() if processes.command_name(pid) == name)
-
-    def alive_seen(self) -> set[int]:
-        """Processes ever seen in the tree that still run (zombies are collected, not counted)."""
-        alive = set()
-        for pid, start in self.seen.items():
-            stat = processes.stat(pid)
-            if stat is None or stat.start != start:
-                continue
-            if stat.zombie:
-                processes.reap([pid])
-                continue
-            alive.add(pid)
-        return alive
-
-    def wait_exit(self, timeout: float = EXIT_TIMEOUT) -> int | None:
-        try:
-            return self.proc.wait(timeout)
-        except subprocess.TimeoutExpired:
-            return None
-
-    def wait_all_gone(self, timeout: float = EXIT_TIMEOUT) -> set[int]:
-        """Waits for every process of the run to end; returns those that did not."""
-        def gone():
-            self.proc.poll()
-            self.tree()
-            return not self.alive_seen()
-        wait_until(gone, timeout)
-        return self.alive_seen()
-
-    def stop(self) -> None:
-        """Ends the run, whatever state it is in: SIGTERM to the whole tree, then SIGKILL."""
-        def live() -> set[int]:
-            self.proc.poll()
-            return self.tree() | self.alive_seen()
-        processes.end(live, grace=5.0, kill_wait=5.0, poll=0.1)
-        if self.proc.poll() is None:
-            self.proc.kill()
-        self.proc.wait()
-        processes.reap(list(self.seen))
-
-    def output(self, limit: int = 4000) -> str:
-        try:
-            return self.log.read_bytes()[-limit:].decode("utf-8", "replace")
-        except OSError:
-            return ""
 
 
 # ----------------------------------------------------------------------------------------------

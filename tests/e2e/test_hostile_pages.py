@@ -7,7 +7,7 @@ import unittest
 
 import harness
 from harness import wait_until
-from tray_host import SessionBus, Watcher
+from testkit.tray_host import SessionBus, Watcher
 
 HOSTILE = f"{harness.SITE}/hostile.html"
 GAME = f"{harness.SITE}/game.html"

@@ -4,7 +4,7 @@ start that must send the login cookie. bench/login_cycles.py runs the long serie
 import unittest
 
 import harness
-import login_cycles
+from testkit import login_cycles
 
 # The ways that end the program in order, through its own exit.
 ORDERLY = ("close-button", "close-yes", "tray-quit", "wm-close", "wm-close-launcher", "sigterm",

@@ -9,7 +9,7 @@ from PIL import Image
 
 import harness
 from harness import wait_until
-from tray_host import SessionBus, Watcher
+from testkit.tray_host import SessionBus, Watcher
 
 GAME = f"http://{harness.HOST}:{harness.PORT}/game.html"
 ART = harness.REPO / "assets" / "game"

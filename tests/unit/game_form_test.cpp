@@ -156,10 +156,10 @@ TEST_F(GameFormTest, OpeningAppliesChannelAndAddressOptions) {
         data.postData = "user=ann&server=7";
         data.contentType = "application/x-www-form-urlencoded";
         if (c.viaNavigation) {
-            form.OpenGameNavigation(c.channel, c.address, data);
+            form.OpenGameNavigation(core::ResolveBuildChannel(c.channel), c.address, data);
             EXPECT_EQ(fake->navigationData, std::vector<NavigationData>{data});
         } else {
-            form.OpenGameUrl(c.channel, c.address);
+            form.OpenGameUrl(core::ResolveBuildChannel(c.channel), c.address);
             EXPECT_TRUE(fake->navigationData.empty());
         }
         EXPECT_EQ(fake->navigations.back(), c.address);
@@ -183,7 +183,7 @@ TEST_F(GameFormTest, CompletedGamePageIsShownStyledFocusedAndTitled) {
     EXPECT_FALSE(browser->Visible());
     EXPECT_TRUE(browser->scripts.empty());
 
-    game->OpenGameUrl(67, "http://g/");
+    game->OpenGameUrl(core::ResolveBuildChannel(67), "http://g/");
     browser->RaiseNavigateComplete("http://g/");
     browser->title = "Realm 7";
     browser->busy = true;
@@ -233,7 +233,7 @@ TEST_F(GameFormTest, KeyFilter) {
     EXPECT_TRUE(Key(vk::F9));  // taken by the page, not acted on
     EXPECT_TRUE(Window().Visible());
 
-    game->OpenGameUrl(67, "http://g/");
+    game->OpenGameUrl(core::ResolveBuildChannel(67), "http://g/");
     struct Case {
         const char* what;
         std::uintptr_t key;
@@ -277,7 +277,7 @@ TEST_F(GameFormTest, KeyFilter) {
 
 TEST_F(GameFormTest, RightButtonAndContextMenuSwallowedInsideTheBrowserOnly) {
     Create();
-    game->OpenGameUrl(67, "http://g/");
+    game->OpenGameUrl(core::ResolveBuildChannel(67), "http://g/");
     for (auto message : {msg::RButtonDown, msg::RButtonDblClk, msg::NcRButtonDown,
                          msg::NcRButtonDblClk, msg::ContextMenu}) {
         EXPECT_TRUE(world.application.Dispatch({browser->PageHandle(), message, 0, 0}));
@@ -314,7 +314,7 @@ TEST_F(GameFormTest, WaysOut) {
         TForm2 form(fresh.services());
         form.FormCreate();
         auto* fake = fresh.browsers.browsers.at(0);
-        form.OpenGameUrl(c.channel, "http://g/");
+        form.OpenGameUrl(core::ResolveBuildChannel(c.channel), "http://g/");
         fresh.application.answerYes = c.answerYes;
         form.GraphicControl11Click();
         if (c.asked) {
@@ -335,7 +335,7 @@ TEST_F(GameFormTest, WaysOut) {
         HeadlessWorld fresh;
         TForm2 form(fresh.services());
         form.FormCreate();
-        form.OpenGameUrl(67, "http://g/");
+        form.OpenGameUrl(core::ResolveBuildChannel(67), "http://g/");
         if (way == 0)
             form.Form().Close();
         else

@@ -85,6 +85,36 @@ TEST_F(HandOffTest, OrdinaryNavigationsAndOtherLetterCasesStartNothing) {
     EXPECT_FALSE(Form2->Form().Visible());
 }
 
+TEST(HandOffChannel, TheGameWindowKeepsTheLaunchersChannelAndFollowsItsSwitches) {
+    struct Case {
+        std::int32_t channel;
+        const char* address;
+        bool clearCacheItem;
+        const char* hideCaption;
+        bool fillsWorkArea;
+    };
+    const Case cases[] = {
+        {67, "client://loadgame|http://g/", true, "隐藏/显示", false},
+        {887, "client://loadgame|http://g/", false, "隐藏/显示", false},
+        {974, "http://g/?openmode=1", true, "隱藏/顯示", false},
+        {6, "client://loadgame|http://g/", true, "隐藏/显示", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.channel);
+        HeadlessWorld world;
+        ProgramForms forms = CreateProgramForms(world.services(), c.channel);
+        ASSERT_TRUE(world.browsers.browsers.at(0)->RaiseBeforeNavigate(c.address));
+        EXPECT_EQ(ChannelId, c.channel);
+        EXPECT_EQ(forms.game->ChannelId, c.channel);
+        EXPECT_EQ(forms.game->N3->Visible(), c.clearCacheItem);
+        EXPECT_EQ(forms.game->N2->Caption(), c.hideCaption);
+        EXPECT_EQ(forms.game->IsMaximized, c.fillsWorkArea);
+        Form1 = nullptr;
+        Form3 = nullptr;
+        Form2 = nullptr;
+    }
+}
+
 TEST_F(HandOffTest, CharactersTheCharacterSetLacksArriveReplaced) {
     launcherBrowser->RaiseBeforeNavigate("client://loadgame|http://g/?name=Zoë");
     EXPECT_EQ(gameBrowser->navigations.back(), "http://g/?name=Zo?");

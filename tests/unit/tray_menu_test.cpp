@@ -23,9 +23,9 @@ struct GameScene {
         game->FormCreate();
         game->Show();
         if (byNavigation)
-            game->OpenGameNavigation(channel, "http://g/", {});
+            game->OpenGameNavigation(core::ResolveBuildChannel(channel), "http://g/", {});
         else
-            game->OpenGameUrl(channel, "http://g/");
+            game->OpenGameUrl(core::ResolveBuildChannel(channel), "http://g/");
     }
     HeadlessForm& Window() { return *world.toolkit.forms.at(0); }
     HeadlessPopupMenu& Menu(int which) { return *world.toolkit.menus.at(which); }
@@ -93,9 +93,9 @@ TEST_F(TrayMenuTest, MenusPerChannelAndWayOfOpening) {
         TForm2 form(fresh.services());
         form.FormCreate();
         if (c.byNavigation)
-            form.OpenGameNavigation(c.channel, "http://g/", {});
+            form.OpenGameNavigation(core::ResolveBuildChannel(c.channel), "http://g/", {});
         else
-            form.OpenGameUrl(c.channel, "http://g/");
+            form.OpenGameUrl(core::ResolveBuildChannel(c.channel), "http://g/");
         EXPECT_EQ(ShownItems(*fresh.toolkit.menus.at(0)), c.menu)
             << c.channel << (c.byNavigation ? " navigation" : " address");
         EXPECT_EQ(ShownItems(*fresh.toolkit.menus.at(1)), c.trayMenu) << c.channel;

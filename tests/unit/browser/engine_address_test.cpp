@@ -18,7 +18,7 @@ using browser::navigation::ProgramAddresses;
 AddressSpelling ProgramSpelling() {
     return AddressSpelling(ProgramAddresses{std::string(core::ProgramScheme),
                                             std::string(core::LoadGameAfterScheme),
-                                            std::string(core::LoadGameMarker.substr(0, 5))});
+                                            std::string(core::LoadGameSchemeEnd)});
 }
 
 TEST(EngineAddress, TheEngineSpellingEndsTheHostBeforeTheRefusedCharacter) {

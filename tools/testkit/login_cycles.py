@@ -15,7 +15,8 @@ page. The ways, in turn:
   x-gone         the X server dies under the program (in the game)
   sigkill        SIGKILL 0.3 s after the login (in the launcher)
 
-Used by test_login_cycles.py (one cycle per way) and bench/login_cycles.py (50 cycles).
+Used by the end-to-end test_login_cycles.py (one cycle per way) and bench/login_cycles.py (50
+cycles).
 """
 
 from __future__ import annotations
@@ -29,17 +30,19 @@ from pathlib import Path
 from typing import Callable
 from urllib.parse import urlsplit
 
-import harness
-from harness import Profile, Program, wait_until
-from testkit import window_manager
-from tray_host import SessionBus, Watcher
+from . import window_manager
+from .display import XServer, window_to_screen
+from .partner_site import SITE, PartnerSite
+from .program_run import Profile, Program
+from .timing import START_TIMEOUT, wait_until
+from .tray_host import SessionBus, Watcher
 
-GAME = f"{harness.SITE}/game.html"
+GAME = f"{SITE}/game.html"
 # Xvfb's screen is the work area: the game window's restored place.
 RESTORED = {"x": 192, "y": 108, "width": 1536, "height": 864}
 GAME_INSIDE = (RESTORED["x"] + 700, RESTORED["y"] + 400)
 GAME_CLOSE = (RESTORED["x"] + RESTORED["width"] - 2 - 5 - 15, RESTORED["y"] + 2 + 15)
-LAUNCHER_CLOSE = harness.window_to_screen(1050 + 18, 60 + 18)
+LAUNCHER_CLOSE = window_to_screen(1050 + 18, 60 + 18)
 KILL_AFTER_LOGIN = 0.3
 
 WAYS = ("close-button", "close-yes", "tray-quit", "wm-close", "wm-close-launcher", "sigterm",
@@ -91,8 +94,8 @@ class LoginCycles:
         self.logs = log_dir or Path(tempfile.mkdtemp(prefix="tessarin-cycles-"))
         self.logs.mkdir(parents=True, exist_ok=True)
         self.profile = Profile.fresh()
-        self.site = harness.PartnerSite()
-        self.xserver = harness.XServer()
+        self.site = PartnerSite()
+        self.xserver = XServer()
         self.bus = SessionBus(self.profile.root / "runtime")
         self.watcher = Watcher(self.bus)
         self.program: Program | None = None
@@ -131,7 +134,7 @@ class LoginCycles:
         self.starts += 1
         program = Program.start(self.binary, self.profile, self.xserver, log)
         self.program = program
-        request = self.site.wait_get("/login.html", harness.START_TIMEOUT)
+        request = self.site.wait_get("/login.html", START_TIMEOUT)
         if not request:
             raise CycleFailed(f"no request for the login page:\n{program.output()}")
         sent = request.headers.get("cookie", "")
@@ -145,12 +148,12 @@ class LoginCycles:
         shown_on = "/game.html" if game else "/login.html"
         if sets_cookie and not self.site.wait_report(
                 lambda r: r["type"] == "load" and urlsplit(r["page"]).path == shown_on
-                and f"login={sets_cookie}" in r.get("cookie", ""), harness.START_TIMEOUT):
+                and f"login={sets_cookie}" in r.get("cookie", ""), START_TIMEOUT):
             raise CycleFailed(f"{shown_on} never showed the login:\n{program.output()}")
         if game:
             if not self.site.wait_report(lambda r: r["type"] == "load"
                                          and r["page"].startswith("/game.html"),
-                                         harness.START_TIMEOUT):
+                                         START_TIMEOUT):
                 raise CycleFailed(f"the game page never loaded:\n{program.output()}")
             window = wait_until(lambda: self.xserver.find_windows("^Tessarin$"), 10, 0.1)
             if not window or not wait_until(
@@ -245,7 +248,7 @@ class LoginCycles:
                 results[-2].kept = self.found
             if way == "x-gone" or self.xserver.proc.poll() is not None:
                 self.xserver.close()
-                self.xserver = harness.XServer()
+                self.xserver = XServer()
             result.seconds = time.monotonic() - began
             self.progress(describe(result))
         # The last cycle's login, checked by one more start.

@@ -1,6 +1,6 @@
-"""A desktop's notification side for the tray tests: a private session bus, and on it a
-StatusNotifierWatcher with its host, as GNOME's AppIndicator extension, KDE Plasma or a Wayland
-bar would run them. The host reads the program's item and menu and clicks them over the bus.
+"""A desktop's notification side for the tray tests and the soak: a private session bus, and on
+it a StatusNotifierWatcher with its host, as GNOME's AppIndicator extension, KDE Plasma or a
+Wayland bar would run them. The host reads the program's item and menu and clicks them over the bus.
 
 Uses Debian's python3-gi (Gio), so run with /usr/bin/python3.
 """
