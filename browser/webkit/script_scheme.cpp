@@ -184,17 +184,19 @@ void ScriptScheme::Serve(WebKitURISchemeRequest* request) {
     // Shared: the callback is copied around.
     const auto held = std::make_shared<GRef<WebKitURISchemeRequest>>(
         GRef<WebKitURISchemeRequest>::Share(request));
-    FetchThroughEngine(
-        Download(view, *original, credentials), Directory(),
-        [self = shared_from_this(), held, url = *original, credentials, asker](FetchedFile file) {
-            // A certificate the engine does not trust, or any other failure,
-            // fails the script as it would have failed on its own.
-            if (file.error) {
-                webkit_uri_scheme_request_finish_error(held->get(), file.error.get());
-                return;
-            }
-            self->Answer(held->get(), url, asker, self->Arrived(url, credentials, file));
-        });
+    FetchThroughEngine(Download(view, *original, credentials), Directory(),
+                       [self = shared_from_this(), held, url = *original, credentials, pageOrigin,
+                        asker](FetchedFile file) {
+                           // A certificate the engine does not trust, or any other failure,
+                           // fails the script as it would have failed on its own.
+                           if (file.error) {
+                               webkit_uri_scheme_request_finish_error(held->get(),
+                                                                      file.error.get());
+                               return;
+                           }
+                           self->Answer(held->get(), url, asker,
+                                        self->Arrived(url, {credentials, pageOrigin}, file));
+                       });
 }
 
 CachedScript ScriptScheme::Arrived(const std::string& original, const navigation::CacheKey& whom,
