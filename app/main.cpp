@@ -3,7 +3,7 @@
 
 #include "address_box_text.h"  // written by the build from ADDRESS_BOX_TEXT
 #include "app/startup.h"
-#include "browser/navigation/graphics_device.h"
+#include "browser/engine/graphics_device.h"
 #include "browser/webkit/ui_gl_driver.h"
 #include "browser/webkit/user_folder_fallbacks.h"
 #include "browser/webkit/webkit_browser_factory.h"
@@ -32,10 +32,10 @@ int main() {
     // Without a GPU both the toolkit and the engine draw in software (see graphics_device.h),
     // and no GL driver is loaded into this process.
     using platform::gtk::GtkPlatformApplication;
-    const bool hasGpu = browser::navigation::HasRenderingGpu();
+    const bool hasGpu = browser::engine::HasRenderingGpu();
     if (!hasGpu) browser::webkit::LeaveGlDriverUnloadedHere();
-    const auto toolkitGl =
-        hasGpu ? GtkPlatformApplication::ToolkitGl::Allowed : GtkPlatformApplication::ToolkitGl::Off;
+    const auto toolkitGl = hasGpu ? GtkPlatformApplication::ToolkitGl::Allowed
+                                  : GtkPlatformApplication::ToolkitGl::Off;
     if (!GtkPlatformApplication::OpenDisplay(toolkitGl)) {
         std::fprintf(stderr,
                      "%s: there is no display to show the window on (DISPLAY is not set or cannot "

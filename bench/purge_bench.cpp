@@ -13,13 +13,13 @@
 
 #include "browser/webkit/webkit_website_data.h"
 #include "cache/cache_purge.h"
-#include "platform/gtk/gobject_ptr.h"
+#include "glib/gobject_ptr.h"
 #include "platform/gtk/held_input.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using platform::gtk::GRef;
+using glib::GRef;
 
 // Views that load the sites side by side.
 constexpr int Loaders = 6;

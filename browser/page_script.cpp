@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "channel/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace browser {
 
@@ -78,7 +78,7 @@ std::string ScriptStringLiteral(std::string_view text) {
     // Scripts are UTF-8: a byte that starts no character stands for U+FFFD, as the engine
     // would read it, and the script stays well formed.
     while (!text.empty()) {
-        const std::size_t invalid = channel::FindInvalidUtf8(text).value_or(text.size());
+        const std::size_t invalid = text::FindInvalidUtf8(text).value_or(text.size());
         AppendEscaped(out, text.substr(0, invalid));
         if (invalid == text.size()) break;
         out += "\xEF\xBF\xBD";

@@ -1,18 +1,18 @@
 #include "channel/address_rules.h"
 
-#include "channel/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace channel {
 namespace {
 
 std::string DescribeNonAscii(std::string_view address, std::size_t offset) {
-    const std::string_view character = CharacterAt(address, offset);
-    if (FindInvalidUtf8(character)) {
+    const std::string_view character = text::CharacterAt(address, offset);
+    if (text::FindInvalidUtf8(character)) {
         return "address holds a non-ASCII byte " +
-               ByteInHex(static_cast<unsigned char>(address[offset]));
+               text::ByteInHex(static_cast<unsigned char>(address[offset]));
     }
     return "address holds a non-ASCII character '" + std::string(character) + "' (" +
-           CodePointName(CodePointAt(address, offset)) + ")";
+           text::CodePointName(text::CodePointAt(address, offset)) + ")";
 }
 
 }  // namespace
@@ -23,7 +23,8 @@ std::optional<AddressFault> FindAddressFault(std::string_view address) {
         if (byte >= 0x80) return AddressFault{offset, DescribeNonAscii(address, offset)};
         if (byte == ' ') return AddressFault{offset, "address holds a space"};
         if (byte < 0x20 || byte == 0x7F) {
-            return AddressFault{offset, "address holds a control character " + ByteInHex(byte)};
+            return AddressFault{offset,
+                                "address holds a control character " + text::ByteInHex(byte)};
         }
         if (ForbiddenAddressCharacters.find(address[offset]) != std::string_view::npos) {
             return AddressFault{

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "channel/address_rules.h"
-#include "channel/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace channel {
 namespace {
@@ -40,11 +40,11 @@ std::string Quoted(std::string_view text) {
 }
 
 std::size_t ColumnWithin(const Cell& cell, std::size_t byteOffset) {
-    return cell.column + CountCharacters(cell.text.substr(0, byteOffset));
+    return cell.column + text::CountCharacters(cell.text.substr(0, byteOffset));
 }
 
 std::size_t ColumnAfterEnd(std::string_view line) {
-    return CountCharacters(line) + 1;
+    return text::CountCharacters(line) + 1;
 }
 
 std::vector<Cell> SplitCells(std::string_view line) {
@@ -57,7 +57,7 @@ std::vector<Cell> SplitCells(std::string_view line) {
             start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
         cells.push_back({text, column});
         if (tab == std::string_view::npos) return cells;
-        column += CountCharacters(text) + 1;
+        column += text::CountCharacters(text) + 1;
         start = tab + 1;
     }
 }
@@ -67,9 +67,9 @@ bool IsIgnorable(std::string_view line) {
 }
 
 void CheckLineEncoding(std::string_view line) {
-    if (const auto bad = FindInvalidUtf8(line)) {
+    if (const auto bad = text::FindInvalidUtf8(line)) {
         Fail(ColumnAfterEnd(line.substr(0, *bad)),
-             "invalid UTF-8 byte " + ByteInHex(static_cast<unsigned char>(line[*bad])) +
+             "invalid UTF-8 byte " + text::ByteInHex(static_cast<unsigned char>(line[*bad])) +
                  " (the table must be saved as UTF-8)");
     }
     if (const std::size_t cr = line.find('\r'); cr != std::string_view::npos) {

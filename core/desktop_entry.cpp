@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "channel/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace core {
 
@@ -20,7 +20,7 @@ bool IsControlCharacter(char c) {
 // Text a key file keeps exactly: UTF-8 without control characters. (C1 controls are not
 // refused: they are ordinary characters to a key file and cannot end a line.)
 bool IsWritableValue(std::string_view text) {
-    return !channel::FindInvalidUtf8(text) &&
+    return !text::FindInvalidUtf8(text) &&
            std::none_of(text.begin(), text.end(), IsControlCharacter);
 }
 

@@ -13,4 +13,8 @@ namespace browser::navigation {
 // its web process) for as long as it runs.
 std::optional<std::string> AddressScheme(std::string_view address);
 
+// The origin of a web address as a request's Origin header names it ("http://host:port", the
+// port only where it is not the scheme's own); empty for an address without a host.
+std::string AddressOrigin(std::string_view address);
+
 }  // namespace browser::navigation

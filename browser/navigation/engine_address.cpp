@@ -3,7 +3,7 @@
 #include <glib.h>
 
 #include "browser/navigation/address_scheme.h"
-#include "browser/navigation/ascii_text.h"
+#include "text/ascii_text.h"
 
 namespace browser::navigation {
 
@@ -28,7 +28,7 @@ std::string EngineSpellingOf(std::string_view page) {
 }  // namespace
 
 AddressSpelling::AddressSpelling(const ProgramAddresses& addresses)
-    : scheme_(AsciiLower(addresses.scheme)),
+    : scheme_(text::AsciiLower(addresses.scheme)),
       schemeEnd_(addresses.schemeEnd),
       page_(addresses.refusedPart),
       engine_(EngineSpellingOf(addresses.refusedPart)) {}
@@ -53,7 +53,7 @@ bool AddressSpelling::AfterOtherSchemeCase(std::string_view text, std::size_t at
     const std::size_t length = schemeEnd_.size() + 1;
     if (schemeEnd_.empty() || at < length || text[at - 1] != ':') return false;
     const std::string_view written = text.substr(at - length, schemeEnd_.size());
-    return written != schemeEnd_ && AsciiLower(written) == AsciiLower(schemeEnd_);
+    return written != schemeEnd_ && text::AsciiLower(written) == text::AsciiLower(schemeEnd_);
 }
 
 std::optional<std::string> AddressSpelling::EngineText(std::string_view text) const {

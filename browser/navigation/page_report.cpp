@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-#include "platform/gtk/gobject_ptr.h"
+#include "glib/gobject_ptr.h"
 
 namespace browser::navigation {
 
@@ -26,7 +26,7 @@ std::optional<std::string> DecodeBase64(const std::string& text) {
     if (!IsBase64(text)) return std::nullopt;
     if (text.empty()) return std::string();
     gsize length = 0;
-    const platform::gtk::GUniquePtr<guchar> bytes(g_base64_decode(text.c_str(), &length));
+    const glib::GUniquePtr<guchar> bytes(g_base64_decode(text.c_str(), &length));
     if (!bytes) return std::nullopt;
     return std::string(reinterpret_cast<const char*>(bytes.get()), length);
 }

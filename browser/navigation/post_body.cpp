@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-#include "browser/navigation/ascii_text.h"
-#include "platform/gtk/gobject_ptr.h"
+#include "glib/gobject_ptr.h"
+#include "text/ascii_text.h"
 
 namespace browser::navigation {
 
 namespace {
 
-using Bytes = platform::gtk::GOwnedPtr<GBytes, g_bytes_unref>;
+using Bytes = glib::GOwnedPtr<GBytes, g_bytes_unref>;
 
 constexpr std::string_view Blank = " \t";
 
@@ -108,7 +108,7 @@ std::size_t FindDelimiter(std::string_view body, std::string_view delimiter, std
 void ReadPartHeader(std::string_view header, PostField& field) {
     const std::size_t colon = header.find(':');
     if (colon == std::string_view::npos) return;
-    const std::string name = AsciiLower(Trim(header.substr(0, colon)));
+    const std::string name = text::AsciiLower(Trim(header.substr(0, colon)));
     const std::string_view value = Trim(header.substr(colon + 1));
     if (name == "content-disposition") {
         // A later disposition replaces an earlier one whole: a part is never a text field that
@@ -173,7 +173,7 @@ std::optional<std::string> HeaderParameter(std::string_view header, std::string_
             at = equals;
             continue;
         }
-        const std::string key = AsciiLower(Trim(header.substr(start, equals - start)));
+        const std::string key = text::AsciiLower(Trim(header.substr(start, equals - start)));
         std::size_t value = header.find_first_not_of(Blank, equals + 1);
         std::string text;
         if (value != std::string_view::npos && header[value] == '"') {
@@ -194,7 +194,7 @@ std::optional<std::string> HeaderParameter(std::string_view header, std::string_
 }
 
 PostForm ParsePostBody(std::string_view contentType, std::string_view body) {
-    const std::string type = AsciiLower(Trim(contentType.substr(0, contentType.find(';'))));
+    const std::string type = text::AsciiLower(Trim(contentType.substr(0, contentType.find(';'))));
     if (type == "multipart/form-data") {
         return {"multipart/form-data",
                 ParseMultipart(body, HeaderParameter(contentType, "boundary").value_or(""))};

@@ -2,11 +2,11 @@
 
 #include <glib.h>
 
+#include "browser/navigation/address_scheme.h"
 #include "browser/navigation/header_lines.h"
-#include "browser/navigation/script_route.h"
 #include "browser/navigation/script_template.h"
 #include "browser/page_script.h"
-#include "platform/gtk/gobject_ptr.h"
+#include "glib/gobject_ptr.h"
 
 namespace browser::navigation {
 
@@ -15,7 +15,7 @@ namespace {
 // Base64 keeps every byte as it is, whatever the charset the form sent it in, and needs no
 // escaping in a script.
 std::string QuotedBase64(std::string_view bytes) {
-    const platform::gtk::GUniquePtr<gchar> encoded(
+    const glib::GUniquePtr<gchar> encoded(
         g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size()));
     return '"' + std::string(encoded.get()) + '"';
 }

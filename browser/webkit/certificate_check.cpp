@@ -4,8 +4,8 @@
 
 namespace browser::webkit {
 
-using platform::gtk::GOwnedPtr;
-using platform::gtk::GRef;
+using glib::GOwnedPtr;
+using glib::GRef;
 
 namespace {
 

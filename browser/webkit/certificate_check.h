@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/gtk/gobject_ptr.h"
+#include "glib/gobject_ptr.h"
 
 namespace browser::webkit {
 
@@ -30,10 +30,10 @@ class CertificateCheck {
     static void connected_cb(GObject* client, GAsyncResult* result, gpointer self);
 
     Refused refused_;
-    platform::gtk::GRef<GCancellable> cancellable_;
-    platform::gtk::GRef<GSocketClient> client_;
+    glib::GRef<GCancellable> cancellable_;
+    glib::GRef<GSocketClient> client_;
     // The connection being made, once its handshake begins.
-    platform::gtk::GRef<GTlsConnection> connection_;
+    glib::GRef<GTlsConnection> connection_;
     GTlsCertificateFlags errors_ = GTlsCertificateFlags(0);
 };
 

@@ -8,9 +8,9 @@
 
 namespace browser::webkit {
 
-using platform::gtk::GOwnedPtr;
-using platform::gtk::GRef;
-using platform::gtk::GUniquePtr;
+using glib::GOwnedPtr;
+using glib::GRef;
+using glib::GUniquePtr;
 
 namespace {
 

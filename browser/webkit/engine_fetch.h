@@ -5,15 +5,15 @@
 #include <functional>
 #include <string>
 
-#include "platform/gtk/gobject_ptr.h"
+#include "glib/gobject_ptr.h"
 
 namespace browser::webkit {
 
 // What a fetch brought: the server's answer and its body, or the error that ended it.
 struct FetchedFile {
-    platform::gtk::GRef<WebKitURIResponse> response;
+    glib::GRef<WebKitURIResponse> response;
     std::string body;
-    platform::gtk::GOwnedPtr<GError, g_error_free> error;
+    glib::GOwnedPtr<GError, g_error_free> error;
 };
 
 // Fetches a file through the engine's own network stack: the engine's proxy settings and its
@@ -22,7 +22,7 @@ struct FetchedFile {
 // hands a page's loads only to the page, so the fetch is a download, just begun, into
 // `directory` (private to the program), read back and removed. `done` is called once, on the
 // main loop.
-void FetchThroughEngine(platform::gtk::GRef<WebKitDownload> download, const std::string& directory,
+void FetchThroughEngine(glib::GRef<WebKitDownload> download, const std::string& directory,
                         std::function<void(FetchedFile)> done);
 
 }  // namespace browser::webkit

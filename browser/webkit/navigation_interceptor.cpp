@@ -11,14 +11,14 @@
 #include "browser/webkit/page_scripts.h"
 #include "browser/webkit/random_key.h"
 #include "browser/webkit/request_headers.h"
-#include "platform/gtk/gobject_ptr.h"
+#include "glib/gobject_ptr.h"
 
 namespace browser::webkit {
 
-using platform::gtk::GOwnedPtr;
-using platform::gtk::GRef;
-using platform::gtk::GUniquePtr;
-using platform::gtk::SourceId;
+using glib::GOwnedPtr;
+using glib::GRef;
+using glib::GUniquePtr;
+using glib::SourceId;
 
 namespace {
 
@@ -234,7 +234,7 @@ bool NavigationInterceptor::DecideNavigation(WebKitNavigationPolicyDecision* dec
     // No page, frame or window of the program ever shows a file of this machine, nor goes to the
     // program's script schemes.
     if (navigation::IsLocalFileAddress(engineUrl) ||
-        navigation::IsRoutedAddress(engineUrl, routes_.Schemes())) {
+        route::IsRoutedAddress(engineUrl, routes_.Schemes())) {
         webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
         return true;
     }

@@ -12,7 +12,7 @@
 #include "browser/navigation/page_report.h"
 #include "browser/web_browser.h"
 #include "browser/webkit/routed_pages.h"
-#include "platform/gtk/gobject_ptr.h"
+#include "glib/gobject_ptr.h"
 
 namespace browser::webkit {
 
@@ -108,7 +108,7 @@ class NavigationInterceptor {
     navigation::BlankPageGate blankPage_;
     navigation::HeldLoad heldLoad_;
     // The blank page that leaves once the program's turn is over.
-    platform::gtk::SourceId blankLoad_;
+    glib::SourceId blankLoad_;
 };
 
 }  // namespace browser::webkit

@@ -2,7 +2,7 @@
 
 #include <gio/gio.h>
 
-#include "platform/gtk/gobject_ptr.h"
+#include "glib/gobject_ptr.h"
 
 // Made by glib-compile-resources from the script files. Asking it for the resource by name
 // also keeps its object in the program, which registers the resource when the program starts.
@@ -12,7 +12,7 @@ namespace browser::webkit {
 
 std::string PageScriptText(const char* fileName) {
     const std::string path = std::string("/org/tessarin/browser/") + fileName;
-    platform::gtk::GOwnedPtr<GBytes, g_bytes_unref> bytes(g_resource_lookup_data(
+    glib::GOwnedPtr<GBytes, g_bytes_unref> bytes(g_resource_lookup_data(
         tessarin_page_scripts_get_resource(), path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr));
     // The scripts are part of the program: one that is missing is a broken build.
     if (!bytes) g_error("page script %s is not compiled into the program", path.c_str());

@@ -7,7 +7,7 @@
 
 namespace browser::webkit {
 
-using platform::gtk::GRef;
+using glib::GRef;
 
 namespace {
 
@@ -35,7 +35,7 @@ GdkPixbuf* IconOf(GtkWidget* widget) {
 // ---------------------------------------------------------------------------------------------
 
 PopupWindows::PopupWindows(WebKitWebView* opener, const navigation::AddressSpelling& spelling,
-                           navigation::ScriptSchemes schemes, ProgramWindow programWindow)
+                           route::ScriptSchemes schemes, ProgramWindow programWindow)
     : opener_(opener),
       spelling_(spelling),
       schemes_(std::move(schemes)),
@@ -61,7 +61,7 @@ bool PopupWindows::IsProgramAddress(const char* engineAddress) const {
 }
 
 bool PopupWindows::IsRefusedAddress(const char* engineAddress) const {
-    return engineAddress && (navigation::IsRoutedAddress(engineAddress, schemes_) ||
+    return engineAddress && (route::IsRoutedAddress(engineAddress, schemes_) ||
                              navigation::IsLocalFileAddress(engineAddress));
 }
 

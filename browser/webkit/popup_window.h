@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "browser/navigation/engine_address.h"
-#include "browser/navigation/script_route.h"
+#include "browser/route/script_route.h"
+#include "glib/gobject_ptr.h"
 #include "platform/geometry.h"
-#include "platform/gtk/gobject_ptr.h"
 
 namespace browser::webkit {
 
@@ -41,7 +41,7 @@ class PopupWindows {
     using ProgramWindow = std::function<void(const std::string& url)>;
 
     PopupWindows(WebKitWebView* opener, const navigation::AddressSpelling& spelling,
-                 navigation::ScriptSchemes schemes, ProgramWindow programWindow);
+                 route::ScriptSchemes schemes, ProgramWindow programWindow);
     ~PopupWindows();
     PopupWindows(const PopupWindows&) = delete;
     PopupWindows& operator=(const PopupWindows&) = delete;
@@ -63,7 +63,7 @@ class PopupWindows {
 
     WebKitWebView* opener_;  // the browser's, which outlives its pop-ups
     const navigation::AddressSpelling& spelling_;
-    navigation::ScriptSchemes schemes_;
+    route::ScriptSchemes schemes_;
     ProgramWindow programWindow_;
     std::vector<std::unique_ptr<PopupWindow>> windows_;
 };
@@ -96,8 +96,8 @@ class PopupWindow {
     // Of the screen the opener's window is on, taken when the pop-up opens: the opener may be
     // gone by the time the pop-up shows.
     platform::Rect workArea_;
-    platform::gtk::GRef<GtkWidget> window_;
-    platform::gtk::GRef<WebKitWebView> view_;
+    glib::GRef<GtkWidget> window_;
+    glib::GRef<WebKitWebView> view_;
 };
 
 }  // namespace browser::webkit

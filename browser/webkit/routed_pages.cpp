@@ -5,7 +5,7 @@
 namespace browser::webkit {
 
 RoutedPages::RoutedPages(WebKitWebContext* context, const std::string& programName)
-    : context_(context), schemes_(navigation::ScriptSchemesOf(programName)), key_(RandomKey()) {
+    : context_(context), schemes_(route::ScriptSchemesOf(programName)), key_(RandomKey()) {
     g_signal_connect(context_, "initialize-web-extensions",
                      G_CALLBACK(initialize_web_extensions_cb), this);
 }
@@ -54,7 +54,7 @@ void RoutedPages::Tell(std::uint64_t page, bool routed) {
     // Processes that start later learn it as they start; the message reaches those running, in
     // order with the loads the program asks of them after it.
     webkit_web_context_send_message_to_all_extensions(
-        context_, webkit_user_message_new(navigation::RouteMessage,
+        context_, webkit_user_message_new(route::RouteMessage,
                                           g_variant_new("(tb)", page, routed ? TRUE : FALSE)));
 }
 

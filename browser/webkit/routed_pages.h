@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "browser/navigation/script_route.h"
+#include "browser/route/script_route.h"
 
 namespace browser::webkit {
 
@@ -34,7 +34,7 @@ class RoutedPages {
     void NoteOrigin(WebKitWebView* view, const std::string& origin);
     bool HasOrigin(WebKitWebView* view, const std::string& origin) const;
 
-    const navigation::ScriptSchemes& Schemes() const { return schemes_; }
+    const route::ScriptSchemes& Schemes() const { return schemes_; }
     const std::string& Key() const { return key_; }
 
   private:
@@ -42,7 +42,7 @@ class RoutedPages {
     void Tell(std::uint64_t page, bool routed);
 
     WebKitWebContext* context_;  // the engine's, which outlives this
-    navigation::ScriptSchemes schemes_;
+    route::ScriptSchemes schemes_;
     std::string key_;
     // A page has few origins of script files; one that makes up ever new ones stops growing.
     static constexpr std::size_t MaxOriginsPerPage = 256;

@@ -8,21 +8,22 @@
 #include <string>
 #include <utility>
 
-#include "browser/navigation/script_cache.h"
+#include "browser/navigation/address_scheme.h"
+#include "browser/route/script_cache.h"
 #include "browser/webkit/engine_fetch.h"
-#include "platform/gtk/gobject_ptr.h"
+#include "glib/gobject_ptr.h"
 
 namespace browser::webkit {
 
-using platform::gtk::GOwnedPtr;
-using platform::gtk::GRef;
-using platform::gtk::GUniquePtr;
+using glib::GOwnedPtr;
+using glib::GRef;
+using glib::GUniquePtr;
 
 namespace {
 
 using Headers = GOwnedPtr<SoupMessageHeaders, soup_message_headers_unref>;
-using navigation::CachedScript;
-using navigation::Credentials;
+using route::CachedScript;
+using route::Credentials;
 
 constexpr const char* ResourcePolicyHeader = "Cross-Origin-Resource-Policy";
 
@@ -46,7 +47,7 @@ struct Asker {
     std::string origin;
     std::string original;
 
-    navigation::RoutedRequest Request() const {
+    route::RoutedRequest Request() const {
         return {.destination = destination,
                 .mode = mode,
                 .site = site,
@@ -58,7 +59,7 @@ struct Asker {
 class ScriptScheme : public std::enable_shared_from_this<ScriptScheme> {
   public:
     ScriptScheme(std::shared_ptr<RoutedPages> routes, const navigation::AddressSpelling& spelling,
-                 std::shared_ptr<navigation::ScriptCache> cache)
+                 std::shared_ptr<route::ScriptCache> cache)
         : routes_(std::move(routes)), spelling_(spelling), cache_(std::move(cache)) {}
     ~ScriptScheme() {
         if (!directory_.empty()) g_rmdir(directory_.c_str());
@@ -74,14 +75,14 @@ class ScriptScheme : public std::enable_shared_from_this<ScriptScheme> {
     GRef<WebKitDownload> Download(WebKitWebView* view, const std::string& url,
                                   Credentials credentials);
     // The server's answer as the program keeps and serves it; kept while the server lets it.
-    CachedScript Arrived(const std::string& original, const navigation::CacheKey& whom,
+    CachedScript Arrived(const std::string& original, const route::CacheKey& whom,
                          const FetchedFile& file);
     void Answer(WebKitURISchemeRequest* request, const std::string& original, const Asker& asker,
                 const CachedScript& file) const;
 
     std::shared_ptr<RoutedPages> routes_;
     navigation::AddressSpelling spelling_;
-    std::shared_ptr<navigation::ScriptCache> cache_;
+    std::shared_ptr<route::ScriptCache> cache_;
     // Where fetches land for a moment; made when the first one comes.
     std::string directory_;
     // A session without cookies or any other stored data, for the fetches a browser would make
@@ -95,7 +96,7 @@ const char* HeaderOf(WebKitURISchemeRequest* request, const char* name) {
 }
 
 // Every line of a header, as one list.
-navigation::HeaderOf ReaderOf(SoupMessageHeaders* headers) {
+route::HeaderOf ReaderOf(SoupMessageHeaders* headers) {
     return [headers](std::string_view name) -> std::optional<std::string> {
         const std::string key(name);
         const char* value = headers ? soup_message_headers_get_list(headers, key.c_str()) : nullptr;
@@ -135,16 +136,16 @@ GRef<WebKitDownload> ScriptScheme::Download(WebKitWebView* view, const std::stri
 
 void ScriptScheme::Serve(WebKitURISchemeRequest* request) {
     const char* uri = webkit_uri_scheme_request_get_uri(request);
-    const auto original = navigation::OriginalAddress(uri ? uri : "", routes_->Schemes());
+    const auto original = route::OriginalAddress(uri ? uri : "", routes_->Schemes());
     WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
     const char* method = webkit_uri_scheme_request_get_http_method(request);
     auto header = [request](const char* name) -> std::string_view {
         const char* value = HeaderOf(request, name);
         return value ? value : "";
     };
-    const navigation::RoutedRequest routed{
+    const route::RoutedRequest routed{
         .method = method ? method : "GET",
-        .routeKey = header(navigation::RouteKeyHeader),
+        .routeKey = header(route::RouteKeyHeader),
         .destination = header("Sec-Fetch-Dest"),
         .mode = header("Sec-Fetch-Mode"),
         .site = header("Sec-Fetch-Site"),
@@ -153,25 +154,24 @@ void ScriptScheme::Serve(WebKitURISchemeRequest* request) {
     // Only what the extension routed for a page the program still routes, and only script
     // files: a page that asks the schemes for anything itself gets a network error.
     const std::string origin = original ? navigation::AddressOrigin(*original) : "";
-    const auto fetch = original && view && routes_->Routes(view)
-                           ? navigation::DecideScriptFetch(routed, routes_->Key(),
-                                                           routes_->HasOrigin(view, origin))
-                           : navigation::ScriptFetch::Refused;
-    if (fetch == navigation::ScriptFetch::Refused || Directory().empty()) {
+    const auto fetch =
+        original && view && routes_->Routes(view)
+            ? route::DecideScriptFetch(routed, routes_->Key(), routes_->HasOrigin(view, origin))
+            : route::ScriptFetch::Refused;
+    if (fetch == route::ScriptFetch::Refused || Directory().empty()) {
         g_debug("refused %s", uri ? uri : "");
         FailAsNetworkError(request, uri);
         return;
     }
     if (!routed.routeKey.empty()) routes_->NoteOrigin(view, origin);
-    const Credentials credentials = fetch == navigation::ScriptFetch::WithCookies
-                                        ? Credentials::SiteCookies
-                                        : Credentials::None;
+    const Credentials credentials =
+        fetch == route::ScriptFetch::WithCookies ? Credentials::SiteCookies : Credentials::None;
     const Asker asker{std::string(routed.destination), std::string(routed.mode),
                       std::string(routed.site), std::string(routed.origin), *original};
-    const auto now = navigation::ScriptCache::Clock::now();
+    const auto now = route::ScriptCache::Clock::now();
     // A reload that bypasses caches fetches anew, and the answer replaces the copy.
-    const bool bypass = navigation::RequestBypassesCache(
-        ReaderOf(webkit_uri_scheme_request_get_http_headers(request)));
+    const bool bypass =
+        route::RequestBypassesCache(ReaderOf(webkit_uri_scheme_request_get_http_headers(request)));
     // As a browser keeps its cache apart per site, by the page the launcher shows.
     const char* page = webkit_web_view_get_uri(view);
     const std::string pageOrigin = navigation::AddressOrigin(page ? page : "");
@@ -199,7 +199,7 @@ void ScriptScheme::Serve(WebKitURISchemeRequest* request) {
                        });
 }
 
-CachedScript ScriptScheme::Arrived(const std::string& original, const navigation::CacheKey& whom,
+CachedScript ScriptScheme::Arrived(const std::string& original, const route::CacheKey& whom,
                                    const FetchedFile& file) {
     WebKitURIResponse* served = file.response.get();
     const guint status = served ? webkit_uri_response_get_status_code(served) : 200;
@@ -209,9 +209,9 @@ CachedScript ScriptScheme::Arrived(const std::string& original, const navigation
         const char* value = sent ? soup_message_headers_get_one(sent, name) : nullptr;
         if (value) arrived.headers.emplace_back(name, value);
     }
-    const auto freshFor = navigation::FreshnessLifetime(arrived.status, ReaderOf(sent),
-                                                        std::chrono::system_clock::now());
-    cache_->Keep(original, whom, arrived, freshFor, navigation::ScriptCache::Clock::now());
+    const auto freshFor =
+        route::FreshnessLifetime(arrived.status, ReaderOf(sent), std::chrono::system_clock::now());
+    cache_->Keep(original, whom, arrived, freshFor, route::ScriptCache::Clock::now());
     return arrived;
 }
 
@@ -221,7 +221,7 @@ void ScriptScheme::Answer(WebKitURISchemeRequest* request, const std::string& or
     for (const auto& [name, value] : file.headers) {
         if (g_ascii_strcasecmp(name.c_str(), ResourcePolicyHeader) == 0) resourcePolicy = value;
     }
-    if (!navigation::ResourcePolicyAllows(resourcePolicy, asker.Request())) {
+    if (!route::ResourcePolicyAllows(resourcePolicy, asker.Request())) {
         g_debug("%s is not for the page that asked (%s)", original.c_str(), resourcePolicy.c_str());
         FailAsNetworkError(request, webkit_uri_scheme_request_get_uri(request));
         return;
@@ -249,7 +249,7 @@ void ScriptScheme::Answer(WebKitURISchemeRequest* request, const std::string& or
     }
     // The routed address is of another origin than the page's own, so a module of the page's
     // own origin needs the server's leave to be used: the page's own origin had it before.
-    if (navigation::InCorsMode(asker.Request()) && !asker.origin.empty() &&
+    if (route::InCorsMode(asker.Request()) && !asker.origin.empty() &&
         navigation::AddressOrigin(original) == asker.origin) {
         soup_message_headers_replace(headers.get(), "Access-Control-Allow-Origin",
                                      asker.origin.c_str());
@@ -282,8 +282,8 @@ void Register(WebKitWebContext* context, const std::string& scheme,
 
 void ServeScriptSchemes(WebKitWebContext* context, std::shared_ptr<RoutedPages> routes,
                         const navigation::AddressSpelling& spelling,
-                        std::shared_ptr<navigation::ScriptCache> cache) {
-    const navigation::ScriptSchemes schemes = routes->Schemes();
+                        std::shared_ptr<route::ScriptCache> cache) {
+    const route::ScriptSchemes schemes = routes->Schemes();
     const auto handler =
         std::make_shared<ScriptScheme>(std::move(routes), spelling, std::move(cache));
     Register(context, schemes.http, handler);

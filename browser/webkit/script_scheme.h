@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "browser/navigation/engine_address.h"
-#include "browser/navigation/script_cache.h"
+#include "browser/route/script_cache.h"
 #include "browser/webkit/routed_pages.h"
 
 namespace browser::webkit {
@@ -19,6 +19,6 @@ namespace browser::webkit {
 // own cache never sees a fetch of the program's. The context owns what the handler needs.
 void ServeScriptSchemes(WebKitWebContext* context, std::shared_ptr<RoutedPages> routes,
                         const navigation::AddressSpelling& spelling,
-                        std::shared_ptr<navigation::ScriptCache> cache);
+                        std::shared_ptr<route::ScriptCache> cache);
 
 }  // namespace browser::webkit

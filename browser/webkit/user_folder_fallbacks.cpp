@@ -7,11 +7,11 @@
 #include <cstdlib>
 
 #include "browser/webkit/website_storage.h"
-#include "platform/gtk/gobject_ptr.h"
+#include "glib/gobject_ptr.h"
 
 namespace browser::webkit {
 
-using platform::gtk::GUniquePtr;
+using glib::GUniquePtr;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/gtk/gobject_ptr.h"
+#include "glib/gobject_ptr.h"
 
 // Where the build puts the extension and where it installs it (browser/CMakeLists.txt).
 #if !defined(TESSARIN_BUILD_DIR) || !defined(TESSARIN_EXTENSION_BUILD_DIR) ||        \
@@ -13,7 +13,7 @@
 
 namespace browser::webkit {
 
-using platform::gtk::GUniquePtr;
+using glib::GUniquePtr;
 
 namespace {
 

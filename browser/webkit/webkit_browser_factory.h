@@ -4,7 +4,7 @@
 #include <string>
 
 #include "browser/navigation/engine_address.h"
-#include "browser/navigation/script_cache.h"
+#include "browser/route/script_cache.h"
 #include "browser/web_browser.h"
 #include "browser/webkit/routed_pages.h"
 #include "browser/webkit/webkit_engine.h"
@@ -34,7 +34,7 @@ class WebKitBrowserFactory : public BrowserFactory {
     // Which pages have their script files routed; the schemes' handler shares it.
     std::shared_ptr<RoutedPages> routes_;
     // The script files the program served and may serve again; the purge empties it too.
-    std::shared_ptr<navigation::ScriptCache> scripts_;
+    std::shared_ptr<route::ScriptCache> scripts_;
     std::unique_ptr<WebKitSiteStore> siteData_;
 };
 

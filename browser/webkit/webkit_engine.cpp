@@ -4,17 +4,17 @@
 
 #include <cstdint>
 
-#include "browser/navigation/graphics_device.h"
-#include "browser/navigation/memory_limits.h"
+#include "browser/engine/graphics_device.h"
+#include "browser/engine/memory_limits.h"
 
 namespace browser::webkit {
 
-using platform::gtk::GRef;
+using glib::GRef;
 
 namespace {
 
 using MemoryPressurePtr =
-    platform::gtk::GOwnedPtr<WebKitMemoryPressureSettings, webkit_memory_pressure_settings_free>;
+    glib::GOwnedPtr<WebKitMemoryPressureSettings, webkit_memory_pressure_settings_free>;
 
 // The limits for this machine, for the web and the network processes alike.
 MemoryPressurePtr MemoryPressureSettings() {
@@ -24,7 +24,7 @@ MemoryPressurePtr MemoryPressureSettings() {
         pages > 0 && pageSize > 0
             ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) >> 20
             : 0;
-    const auto limits = navigation::MemoryLimitsFor(totalMiB);
+    const auto limits = engine::MemoryLimitsFor(totalMiB);
     MemoryPressurePtr settings(webkit_memory_pressure_settings_new());
     webkit_memory_pressure_settings_set_memory_limit(settings.get(), limits.limitMiB);
     webkit_memory_pressure_settings_set_conservative_threshold(settings.get(),
@@ -38,7 +38,7 @@ MemoryPressurePtr MemoryPressureSettings() {
 }  // namespace
 
 WebKitEngine::WebKitEngine(const std::string& programName)
-    : storage_(PrepareWebsiteStorage(programName)), composites_(navigation::HasRenderingGpu()) {
+    : storage_(PrepareWebsiteStorage(programName)), composites_(engine::HasRenderingGpu()) {
     // Before the first data manager: the network process starts with them.
     const auto limits = MemoryPressureSettings();
     webkit_website_data_manager_set_memory_pressure_settings(limits.get());

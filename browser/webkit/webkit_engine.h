@@ -6,7 +6,7 @@
 #include <string>
 
 #include "browser/webkit/website_storage.h"
-#include "platform/gtk/gobject_ptr.h"
+#include "glib/gobject_ptr.h"
 
 namespace browser::webkit {
 
@@ -38,10 +38,10 @@ class WebKitEngine {
     WebsiteStorage storage_;
     // Whether pages are composited with the GPU: only where there is one.
     bool composites_ = false;
-    platform::gtk::GRef<WebKitWebContext> context_;
-    platform::gtk::GWeak<WebKitWebView> firstView_;
+    glib::GRef<WebKitWebContext> context_;
+    glib::GWeak<WebKitWebView> firstView_;
     // Every view made here, for as long as it lives.
-    std::list<platform::gtk::GWeak<WebKitWebView>> views_;
+    std::list<glib::GWeak<WebKitWebView>> views_;
 };
 
 }  // namespace browser::webkit

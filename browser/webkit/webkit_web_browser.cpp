@@ -1,12 +1,12 @@
 #include "browser/webkit/webkit_web_browser.h"
 
 #include "browser/navigation/address_scheme.h"
-#include "browser/navigation/notice_page.h"
+#include "browser/pages/notice_page.h"
 #include "browser/webkit/page_trouble_signals.h"
 
 namespace browser::webkit {
 
-using platform::gtk::GRef;
+using glib::GRef;
 
 namespace {
 
@@ -100,7 +100,7 @@ void WebKitWebBrowser::Focus() {
 }
 
 void WebKitWebBrowser::ShowNotice(const std::string& url, const std::string& text) {
-    const std::string page = navigation::NoticePage(text);
+    const std::string page = pages::NoticePage(text);
     // The notice stands in for the page at `url`, which thereby stays the view's address.
     webkit_web_view_load_alternate_html(view_.get(), page.c_str(), url.c_str(), nullptr);
 }

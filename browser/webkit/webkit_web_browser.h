@@ -12,7 +12,7 @@
 #include "browser/webkit/popup_window.h"
 #include "browser/webkit/routed_pages.h"
 #include "browser/webkit/webkit_engine.h"
-#include "platform/gtk/gobject_ptr.h"
+#include "glib/gobject_ptr.h"
 #include "platform/gtk/gtk_application.h"
 #include "platform/gtk/gtk_control.h"
 
@@ -67,9 +67,9 @@ class WebKitWebBrowser : public platform::gtk::GtkControl<WebBrowser>,
                                     WebKitHitTestResult*, gpointer self);
 
     platform::gtk::GtkPlatformApplication& application_;
-    platform::gtk::GRef<WebKitWebView> view_;
+    glib::GRef<WebKitWebView> view_;
     // Hides the page while the control is hidden.
-    platform::gtk::GRef<GtkWidget> curtain_;
+    glib::GRef<GtkWidget> curtain_;
     bool committed_ = false;
     int readyState_ = 0;
     // The windows the pages open.

@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/gtk/gobject_ptr.h"
+#include "glib/gobject_ptr.h"
 
 namespace browser::webkit {
 
@@ -68,7 +68,7 @@ void WaitFor(const Call& call, platform::gtk::HeldInput& input) {
 }  // namespace
 
 WebKitSiteStore::WebKitSiteStore(WebKitWebsiteDataManager* manager, platform::gtk::HeldInput& input,
-                                 std::shared_ptr<navigation::ScriptCache> scripts)
+                                 std::shared_ptr<route::ScriptCache> scripts)
     : manager_(manager), input_(input), scripts_(std::move(scripts)) {}
 
 WebKitSiteStore::~WebKitSiteStore() {

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "browser/navigation/script_cache.h"
+#include "browser/route/script_cache.h"
 #include "browser/website_data.h"
 #include "platform/gtk/held_input.h"
 
@@ -20,7 +20,7 @@ namespace browser::webkit {
 class WebKitSiteStore : public WebsiteData {
   public:
     WebKitSiteStore(WebKitWebsiteDataManager* manager, platform::gtk::HeldInput& input,
-                    std::shared_ptr<navigation::ScriptCache> scripts);
+                    std::shared_ptr<route::ScriptCache> scripts);
     ~WebKitSiteStore() override;
     WebKitSiteStore(const WebKitSiteStore&) = delete;
     WebKitSiteStore& operator=(const WebKitSiteStore&) = delete;
@@ -37,7 +37,7 @@ class WebKitSiteStore : public WebsiteData {
 
     WebKitWebsiteDataManager* manager_;  // the engine's, which outlives the store
     platform::gtk::HeldInput& input_;
-    std::shared_ptr<navigation::ScriptCache> scripts_;
+    std::shared_ptr<route::ScriptCache> scripts_;
     // The engine's records of the last walk, by site, for removing from them.
     GList* records_ = nullptr;
     std::unordered_map<std::string, ::WebKitWebsiteData*> bySite_;

@@ -12,12 +12,12 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/gtk/gobject_ptr.h"
+#include "glib/gobject_ptr.h"
 
 namespace browser::webkit {
 
-using platform::gtk::GOwnedPtr;
-using platform::gtk::GUniquePtr;
+using glib::GOwnedPtr;
+using glib::GUniquePtr;
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "channel/address_rules.h"
 #include "channel/table_parser.h"
 #include "channel/table_source_writer.h"
-#include "channel/utf8_text.h"
 #include "fuzz/fuzz_check.h"
+#include "text/utf8_text.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         previousLine = row.line;
         FUZZ_CHECK(!row.loginPage.empty() && !channel::FindAddressFault(row.loginPage));
         FUZZ_CHECK(!row.caption || !row.caption->empty());
-        FUZZ_CHECK(!channel::FindInvalidUtf8(row.caption.value_or("")));
+        FUZZ_CHECK(!text::FindInvalidUtf8(row.caption.value_or("")));
         CheckLiteral(row.loginPage);
         CheckLiteral(row.caption.value_or(""));
         for (const auto* link : {&row.website, &row.recharge, &row.service, &row.forum}) {

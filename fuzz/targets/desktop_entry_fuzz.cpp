@@ -4,9 +4,9 @@
 
 #include <glib.h>
 
-#include "channel/utf8_text.h"
 #include "core/desktop_entry.h"
 #include "fuzz/fuzz_check.h"
+#include "text/utf8_text.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ std::optional<std::string> ReadString(GKeyFile* keys, const char* key) {
 }
 
 bool Writable(std::string_view text) {
-    if (channel::FindInvalidUtf8(text)) return false;
+    if (text::FindInvalidUtf8(text)) return false;
     for (const char c : text) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
     }
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string shortcut = core::ShortcutName(fields.program);
     FUZZ_CHECK(shortcut.size() <= core::MaxShortcutNameBytes);
-    if (!channel::FindInvalidUtf8(fields.program)) FUZZ_CHECK(!channel::FindInvalidUtf8(shortcut));
+    if (!text::FindInvalidUtf8(fields.program)) FUZZ_CHECK(!text::FindInvalidUtf8(shortcut));
 
     const std::optional<std::string> text = core::DesktopEntryText(fields);
     const bool expected = !fields.name.empty() && !fields.program.empty() &&

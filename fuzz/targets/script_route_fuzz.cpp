@@ -4,10 +4,11 @@
 #include <glib.h>
 
 #include "browser/navigation/address_scheme.h"
-#include "browser/navigation/script_route.h"
+#include "browser/route/script_route.h"
 #include "fuzz/fuzz_check.h"
 
 namespace nav = browser::navigation;
+namespace route = browser::route;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view rest = fuzz::Text(data, size);
@@ -16,18 +17,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The program's name is its own, a constant that makes a valid scheme.
     const bool validName = !name.empty() && name.find(':') == std::string_view::npos &&
                            nav::AddressScheme(std::string(name) + "-http:").has_value();
-    const nav::ScriptSchemes schemes = nav::ScriptSchemesOf(validName ? name : "tessarin");
+    const route::ScriptSchemes schemes = route::ScriptSchemesOf(validName ? name : "tessarin");
 
     // Only http and https are routed; there and back changes nothing but the scheme's case.
     const auto scheme = nav::AddressScheme(address);
-    const auto routed = nav::RoutedAddress(address, schemes);
+    const auto routed = route::RoutedAddress(address, schemes);
     FUZZ_CHECK(routed.has_value() == (scheme == "http" || scheme == "https"));
     if (routed) {
         FUZZ_CHECK(routed->ends_with(address.substr(address.find(':'))));
-        const auto original = nav::OriginalAddress(*routed, schemes);
+        const auto original = route::OriginalAddress(*routed, schemes);
         FUZZ_CHECK(original && *original == *scheme + std::string(address.substr(scheme->size())));
     }
-    if (const auto original = nav::OriginalAddress(address, schemes)) {
+    if (const auto original = route::OriginalAddress(address, schemes)) {
         FUZZ_CHECK(scheme == schemes.http || scheme == schemes.https);
         FUZZ_CHECK(original->starts_with("http"));
     }

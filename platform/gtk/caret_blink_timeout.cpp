@@ -40,7 +40,8 @@ void CaretBlinkTimeout::StartWaiting() {
                  nullptr);
     // A caret that never blinks, or a desktop that wants it to blink for ever, is left alone.
     if (!blinks || timeoutSeconds <= 0 || timeoutSeconds == G_MAXINT) return;
-    wait_ = SourceId(g_timeout_add_seconds(static_cast<guint>(timeoutSeconds), timeout_cb, this));
+    wait_ =
+        glib::SourceId(g_timeout_add_seconds(static_cast<guint>(timeoutSeconds), timeout_cb, this));
 }
 
 gboolean CaretBlinkTimeout::timeout_cb(gpointer self) {

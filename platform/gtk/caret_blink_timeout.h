@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include "platform/gtk/gobject_ptr.h"
+#include "glib/gobject_ptr.h"
 
 namespace platform::gtk {
 
@@ -26,7 +26,7 @@ class CaretBlinkTimeout {
     void StartWaiting();
 
     GtkSettings* settings_ = nullptr;
-    SourceId wait_;
+    glib::SourceId wait_;
     bool stilled_ = false;
 };
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/gtk/gobject_ptr.h"
+#include "glib/gobject_ptr.h"
 
 namespace platform::gtk {
 
@@ -77,7 +77,7 @@ bool CreateDesktopEntryFile(const std::string& directory, const std::string& fil
 }
 
 bool MarkDesktopEntryTrusted(const std::string& path) {
-    auto file = GRef<GFile>::Adopt(g_file_new_for_path(path.c_str()));
+    auto file = glib::GRef<GFile>::Adopt(g_file_new_for_path(path.c_str()));
     GError* error = nullptr;
     const bool kept =
         g_file_set_attribute_string(file.get(), "metadata::trusted", "true",

@@ -2,11 +2,11 @@
 
 #include <gdk/gdk.h>
 
-#include "platform/gtk/gobject_ptr.h"
+#include "glib/gobject_ptr.h"
 
 namespace platform::gtk {
 
-using CairoRegionPtr = GOwnedPtr<cairo_region_t, cairo_region_destroy>;
-using GdkEventPtr = GOwnedPtr<GdkEvent, gdk_event_free>;
+using CairoRegionPtr = glib::GOwnedPtr<cairo_region_t, cairo_region_destroy>;
+using GdkEventPtr = glib::GOwnedPtr<GdkEvent, gdk_event_free>;
 
 }  // namespace platform::gtk

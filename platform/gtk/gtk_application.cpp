@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "glib/gobject_ptr.h"
 #include "platform/controls.h"
-#include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/key_codes.h"
 
 namespace platform::gtk {
@@ -81,7 +81,7 @@ GtkPlatformApplication::GtkPlatformApplication() {
     // engine keeps on disk is written out first.
     constexpr std::array<int, 3> Signals{SIGTERM, SIGHUP, SIGINT};
     for (std::size_t i = 0; i < Signals.size(); ++i) {
-        signalWatches_[i] = SourceId(g_unix_signal_add(Signals[i], terminate_cb, this));
+        signalWatches_[i] = glib::SourceId(g_unix_signal_add(Signals[i], terminate_cb, this));
     }
 }
 
@@ -165,18 +165,18 @@ bool GtkPlatformApplication::IsChild(WindowHandle parent, WindowHandle child) co
 std::string GtkPlatformApplication::ToAnsiText(const std::string& utf8) const {
     const char* charset = nullptr;
     if (g_get_charset(&charset)) return utf8;
-    GUniquePtr<char> converted(g_convert_with_fallback(utf8.data(),
-                                                       static_cast<gssize>(utf8.size()), charset,
-                                                       "UTF-8", "?", nullptr, nullptr, nullptr));
+    glib::GUniquePtr<char> converted(
+        g_convert_with_fallback(utf8.data(), static_cast<gssize>(utf8.size()), charset, "UTF-8",
+                                "?", nullptr, nullptr, nullptr));
     return converted ? converted.get() : std::string();
 }
 
 std::string GtkPlatformApplication::FromAnsiText(const std::string& ansi) const {
     const char* charset = nullptr;
     if (g_get_charset(&charset)) return ansi;
-    GUniquePtr<char> converted(g_convert_with_fallback(ansi.data(),
-                                                       static_cast<gssize>(ansi.size()), "UTF-8",
-                                                       charset, "?", nullptr, nullptr, nullptr));
+    glib::GUniquePtr<char> converted(
+        g_convert_with_fallback(ansi.data(), static_cast<gssize>(ansi.size()), "UTF-8", charset,
+                                "?", nullptr, nullptr, nullptr));
     return converted ? converted.get() : std::string();
 }
 

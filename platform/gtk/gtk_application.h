@@ -4,9 +4,9 @@
 
 #include <array>
 
+#include "glib/gobject_ptr.h"
 #include "platform/application.h"
 #include "platform/gtk/caret_blink_timeout.h"
-#include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/held_input.h"
 
 namespace platform::gtk {
@@ -64,7 +64,7 @@ class GtkPlatformApplication : public Application {
     bool delivered_ = false;
     // The watches for SIGTERM, SIGHUP and SIGINT; they call back into this object, so they go
     // with it.
-    std::array<SourceId, 3> signalWatches_;
+    std::array<glib::SourceId, 3> signalWatches_;
     HeldInput heldInput_;
     CaretBlinkTimeout caretBlink_;
 };

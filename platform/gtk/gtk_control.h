@@ -2,8 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include "glib/gobject_ptr.h"
 #include "platform/controls.h"
-#include "platform/gtk/gobject_ptr.h"
 
 namespace platform::gtk {
 
@@ -25,7 +25,7 @@ template <typename Base>
 class GtkControl : public Base {
   public:
     GtkControl(GtkWidget* widget, Container& parent, const Rect& bounds)
-        : widget_(GRef<GtkWidget>::Share(widget)), host_(&HostOf(parent)), bounds_(bounds) {
+        : widget_(glib::GRef<GtkWidget>::Share(widget)), host_(&HostOf(parent)), bounds_(bounds) {
         host_->PutChild(widget, bounds.left, bounds.top);
         gtk_widget_set_size_request(widget, bounds.width, bounds.height);
         gtk_widget_show(widget);
@@ -53,7 +53,7 @@ class GtkControl : public Base {
     void NotifyGeometryChanged() { host_->ChildGeometryChanged(); }
 
   private:
-    GRef<GtkWidget> widget_;
+    glib::GRef<GtkWidget> widget_;
     ChildHost* host_;
     Rect bounds_;
 };

@@ -124,7 +124,7 @@ void GtkLabelControl::SetFontColor(Color color) {
     char css[64];
     std::snprintf(css, sizeof css, "label { color: #%02x%02x%02x; }", color.red, color.green,
                   color.blue);
-    auto provider = GRef<GtkCssProvider>::Adopt(gtk_css_provider_new());
+    auto provider = glib::GRef<GtkCssProvider>::Adopt(gtk_css_provider_new());
     gtk_css_provider_load_from_data(provider.get(), css, -1, nullptr);
     gtk_style_context_add_provider(gtk_widget_get_style_context(Widget()),
                                    GTK_STYLE_PROVIDER(provider.get()),

@@ -95,13 +95,13 @@ class GtkGraphicSurface : public GtkControl<GraphicSurface> {
 // The pixels of a picture loaded by the GTK toolkit.
 class PixbufBitmap : public BitmapData {
   public:
-    explicit PixbufBitmap(GRef<GdkPixbuf> pixbuf) : pixbuf_(std::move(pixbuf)) {}
+    explicit PixbufBitmap(glib::GRef<GdkPixbuf> pixbuf) : pixbuf_(std::move(pixbuf)) {}
     int Width() const override { return gdk_pixbuf_get_width(pixbuf_.get()); }
     int Height() const override { return gdk_pixbuf_get_height(pixbuf_.get()); }
     GdkPixbuf* Pixbuf() const { return pixbuf_.get(); }
 
   private:
-    GRef<GdkPixbuf> pixbuf_;
+    glib::GRef<GdkPixbuf> pixbuf_;
 };
 
 GdkPixbuf* PixbufOf(const Bitmap& bitmap);

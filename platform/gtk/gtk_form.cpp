@@ -7,7 +7,6 @@
 
 #include "platform/gtk/gdk_ptr.h"
 #include "platform/gtk/gtk_application.h"
-#include "platform/gtk/gdk_ptr.h"
 #include "platform/gtk/gtk_controls.h"
 #include "platform/gtk/surface_fixed.h"
 
@@ -227,7 +226,8 @@ void GtkForm::Close() {
 void GtkForm::ChildGeometryChanged() {
     // Outlines are computed once per batch of changes, not once per control.
     if (shaped_ && !shapeIdle_)
-        shapeIdle_ = SourceId(g_idle_add_full(G_PRIORITY_HIGH, apply_shape_cb, this, nullptr));
+        shapeIdle_ =
+            glib::SourceId(g_idle_add_full(G_PRIORITY_HIGH, apply_shape_cb, this, nullptr));
 }
 
 gboolean GtkForm::apply_shape_cb(gpointer self) {
@@ -240,7 +240,7 @@ gboolean GtkForm::apply_shape_cb(gpointer self) {
 
 void GtkForm::ApplyShape() {
     const CairoRegionPtr shape(cairo_region_create());
-    const GListPtr children(gtk_container_get_children(GTK_CONTAINER(fixed_)));
+    const glib::GListPtr children(gtk_container_get_children(GTK_CONTAINER(fixed_)));
     for (GList* item = children.get(); item; item = item->next) {
         auto* child = GTK_WIDGET(item->data);
         if (!gtk_widget_get_visible(child)) continue;
@@ -319,10 +319,9 @@ gboolean GtkForm::motion_cb(GtkWidget*, GdkEventMotion* event, gpointer self) {
     if (event->window != window) return FALSE;
     const char* name =
         CursorNameFor(form->HitTestOwnSurface(event->window, event->x_root, event->y_root));
-    auto cursor =
-        name
-            ? GRef<GdkCursor>::Adopt(gdk_cursor_new_from_name(gdk_window_get_display(window), name))
-            : GRef<GdkCursor>();
+    auto cursor = name ? glib::GRef<GdkCursor>::Adopt(
+                             gdk_cursor_new_from_name(gdk_window_get_display(window), name))
+                       : glib::GRef<GdkCursor>();
     gdk_window_set_cursor(window, cursor.get());
     return FALSE;
 }

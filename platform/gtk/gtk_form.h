@@ -4,8 +4,8 @@
 
 #include <optional>
 
+#include "glib/gobject_ptr.h"
 #include "platform/controls.h"
-#include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_control.h"
 #include "platform/gtk/image_view_registry.h"
 
@@ -68,7 +68,7 @@ class GtkForm : public Form, public ChildHost {
     GtkFixed* fixed_;
     Rect bounds_;
     // The form's font rule, made with the first font.
-    GRef<GtkCssProvider> fontStyle_;
+    glib::GRef<GtkCssProvider> fontStyle_;
     struct {
         int width = 0;
         int height = 0;
@@ -83,7 +83,7 @@ class GtkForm : public Form, public ChildHost {
     static constexpr double DragThreshold = 3;
     std::optional<PendingDrag> pendingDrag_;
     bool shaped_ = false;
-    SourceId shapeIdle_;
+    glib::SourceId shapeIdle_;
 };
 
 }  // namespace platform::gtk

@@ -17,7 +17,7 @@ void GtkForm::SetFont(const std::string& family, int pixels) {
                   "#%s, #%s * { font-family: \"%s\", sans-serif; font-size: %dpx; }", name, name,
                   family.c_str(), pixels);
     if (!fontStyle_) {
-        fontStyle_ = GRef<GtkCssProvider>::Adopt(gtk_css_provider_new());
+        fontStyle_ = glib::GRef<GtkCssProvider>::Adopt(gtk_css_provider_new());
         gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(window_),
                                                   GTK_STYLE_PROVIDER(fontStyle_.get()),
                                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -39,9 +39,9 @@ void GtkForm::SetDialogFrame(const std::string& fontFamily, int fontPixels) {
 void GtkForm::SetBusyCursor(bool busy) {
     GdkWindow* window = gtk_widget_get_window(window_);
     if (!window) return;
-    GRef<GdkCursor> cursor;
+    glib::GRef<GdkCursor> cursor;
     if (busy)
-        cursor = GRef<GdkCursor>::Adopt(
+        cursor = glib::GRef<GdkCursor>::Adopt(
             gdk_cursor_new_from_name(gdk_window_get_display(window), "wait"));
     gdk_window_set_cursor(window, cursor.get());
     // Shown now: the command that asked for it may keep the loop busy.
@@ -52,7 +52,7 @@ void GtkForm::SetTabOrder(const std::vector<Control*>& order) {
     GList* links = nullptr;
     for (Control* control : order)
         links = g_list_append(links, GTK_WIDGET(const_cast<void*>(control->Handle())));
-    const GListPtr chain(links);
+    const glib::GListPtr chain(links);
     // Deprecated in GTK 3, which has no other way to order the focus of a fixed container.
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     gtk_container_set_focus_chain(GTK_CONTAINER(fixed_), chain.get());

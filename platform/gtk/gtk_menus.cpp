@@ -38,7 +38,7 @@ void GtkMenuItemControl::activate_cb(GtkMenuItem*, gpointer self) {
     if (item->OnClick) item->OnClick();
 }
 
-GtkPopupMenu::GtkPopupMenu() : menu_(GRef<GtkWidget>::Share(gtk_menu_new())) {}
+GtkPopupMenu::GtkPopupMenu() : menu_(glib::GRef<GtkWidget>::Share(gtk_menu_new())) {}
 
 GtkPopupMenu::~GtkPopupMenu() {
     gtk_widget_destroy(menu_.get());

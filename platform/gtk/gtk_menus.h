@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gtk/gobject_ptr.h"
+#include "glib/gobject_ptr.h"
 #include "platform/menus.h"
 
 namespace platform::gtk {
@@ -35,7 +35,7 @@ class GtkPopupMenu : public PopupMenu {
     GtkWidget* Widget() const { return menu_.get(); }
 
   private:
-    GRef<GtkWidget> menu_;
+    glib::GRef<GtkWidget> menu_;
     std::vector<std::unique_ptr<GtkMenuItemControl>> items_;
 };
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <utility>
 
+#include "glib/gobject_ptr.h"
 #include "platform/gtk/desktop_entry_file.h"
-#include "platform/gtk/gobject_ptr.h"
 
 namespace platform::gtk {
 
@@ -30,15 +30,15 @@ std::optional<std::string> RealPath(const char* path) {
 }
 
 std::string BuildPath(const char* folder, const char* name) {
-    GUniquePtr<char> path(g_build_filename(folder, name, nullptr));
+    glib::GUniquePtr<char> path(g_build_filename(folder, name, nullptr));
     return path.get();
 }
 
 // The folder two levels above the program file: the prefix of an installed program
 // ("/usr" for "/usr/bin/tessarin").
 std::string InstallPrefix(const std::string& programPath) {
-    GUniquePtr<char> bin(g_path_get_dirname(programPath.c_str()));
-    GUniquePtr<char> prefix(g_path_get_dirname(bin.get()));
+    glib::GUniquePtr<char> bin(g_path_get_dirname(programPath.c_str()));
+    glib::GUniquePtr<char> prefix(g_path_get_dirname(bin.get()));
     return prefix.get();
 }
 
@@ -60,7 +60,7 @@ void GtkShell::OpenAddress(WindowHandle parent, const std::string& address) {
 }
 
 std::string GtkShell::ProgramPath() const {
-    GUniquePtr<char> target(g_file_read_link("/proc/self/exe", nullptr));
+    glib::GUniquePtr<char> target(g_file_read_link("/proc/self/exe", nullptr));
     // A program file replaced or removed while it runs has no path to point a shortcut at.
     if (!target || !g_file_test(target.get(), G_FILE_TEST_IS_REGULAR)) return {};
     return target.get();

@@ -61,7 +61,7 @@ Bitmap GtkToolkit::LoadBitmap(const std::string& name) {
         g_warning("missing picture %s", path.c_str());
         return {};
     }
-    return Bitmap(std::make_shared<PixbufBitmap>(GRef<GdkPixbuf>::Adopt(pixbuf)));
+    return Bitmap(std::make_shared<PixbufBitmap>(glib::GRef<GdkPixbuf>::Adopt(pixbuf)));
 }
 
 }  // namespace platform::gtk

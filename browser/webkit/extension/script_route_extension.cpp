@@ -21,11 +21,11 @@
 #include <set>
 #include <string>
 
-#include "browser/navigation/script_route.h"
+#include "browser/route/script_route.h"
 
 namespace {
 
-using browser::navigation::ScriptSchemes;
+using browser::route::ScriptSchemes;
 
 struct Route {
     std::string key;
@@ -54,10 +54,10 @@ gboolean send_request_cb(WebKitWebPage* page, WebKitURIRequest* request, WebKitU
     // against its routed address, are the handler's to judge.
     SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
     if (!uri || !headers || !IsScriptRequest(headers)) return FALSE;
-    const auto routed = browser::navigation::RoutedAddress(uri, route.schemes);
+    const auto routed = browser::route::RoutedAddress(uri, route.schemes);
     if (!routed) return FALSE;
     webkit_uri_request_set_uri(request, routed->c_str());
-    soup_message_headers_replace(headers, browser::navigation::RouteKeyHeader, route.key.c_str());
+    soup_message_headers_replace(headers, browser::route::RouteKeyHeader, route.key.c_str());
     return FALSE;
 }
 
@@ -67,7 +67,7 @@ void page_created_cb(WebKitWebExtension*, WebKitWebPage* page, gpointer data) {
 
 gboolean user_message_received_cb(WebKitWebExtension*, WebKitUserMessage* message, gpointer data) {
     auto& route = *static_cast<Route*>(data);
-    if (g_strcmp0(webkit_user_message_get_name(message), browser::navigation::RouteMessage) != 0)
+    if (g_strcmp0(webkit_user_message_get_name(message), browser::route::RouteMessage) != 0)
         return FALSE;
     GVariant* parameters = webkit_user_message_get_parameters(message);
     if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(tb)"))) return TRUE;

@@ -43,10 +43,10 @@ void GtkTrayIcon::Pictures() {
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const Bitmap& a, const Bitmap& b) { return a.Width() < b.Width(); });
     auto pixbufs = [&sorted] {
-        std::vector<GRef<GdkPixbuf>> shared;
+        std::vector<glib::GRef<GdkPixbuf>> shared;
         for (const auto& picture : sorted) {
             if (GdkPixbuf* pixbuf = PixbufOf(picture))
-                shared.push_back(GRef<GdkPixbuf>::Share(pixbuf));
+                shared.push_back(glib::GRef<GdkPixbuf>::Share(pixbuf));
         }
         return shared;
     };

@@ -85,7 +85,7 @@ GVariant* ArgbPixmap(GdkPixbuf* pixbuf) {
 }  // namespace
 
 StatusNotifierItem::StatusNotifierItem()
-    : cancellable_(GRef<GCancellable>::Adopt(g_cancellable_new())) {
+    : cancellable_(glib::GRef<GCancellable>::Adopt(g_cancellable_new())) {
     // A desktop without a session bus simply has no such host: the icon falls back to XEmbed.
     g_bus_get(G_BUS_TYPE_SESSION, cancellable_.get(), bus_ready_cb, this);
 }
@@ -115,7 +115,7 @@ void StatusNotifierItem::bus_ready_cb(GObject*, GAsyncResult* result, gpointer s
 }
 
 void StatusNotifierItem::Connected(GDBusConnection* connection) {
-    connection_ = GRef<GDBusConnection>::Adopt(connection);
+    connection_ = glib::GRef<GDBusConnection>::Adopt(connection);
     static const GDBusInterfaceVTable vtable = {method_cb, property_cb, nullptr, {}};
     registration_ = g_dbus_connection_register_object(
         connection, ItemPath, InterfaceInfo(ItemInterfaceXml), &vtable, this, nullptr, nullptr);
@@ -128,7 +128,7 @@ void StatusNotifierItem::Connected(GDBusConnection* connection) {
                                        watcher_appeared_cb, watcher_vanished_cb, this, nullptr);
 }
 
-void StatusNotifierItem::SetPictures(std::vector<GRef<GdkPixbuf>> pictures) {
+void StatusNotifierItem::SetPictures(std::vector<glib::GRef<GdkPixbuf>> pictures) {
     pictures_ = std::move(pictures);
     Emit("NewIcon");
 }

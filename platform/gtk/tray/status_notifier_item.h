@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gtk/gobject_ptr.h"
+#include "glib/gobject_ptr.h"
 #include "platform/gtk/tray/dbus_menu.h"
 
 namespace platform::gtk {
@@ -28,7 +28,7 @@ class StatusNotifierItem {
     StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
 
     // The same picture in every size there is, smallest first.
-    void SetPictures(std::vector<GRef<GdkPixbuf>> pictures);
+    void SetPictures(std::vector<glib::GRef<GdkPixbuf>> pictures);
     void SetTitle(const std::string& title);
     void SetMenu(GtkMenuShell* menu);
 
@@ -66,11 +66,11 @@ class StatusNotifierItem {
     GVariant* Pixmaps() const;
     void Emit(const char* signal, GVariant* parameters = nullptr);
 
-    GRef<GCancellable> cancellable_;
-    GRef<GDBusConnection> connection_;
+    glib::GRef<GCancellable> cancellable_;
+    glib::GRef<GDBusConnection> connection_;
     std::unique_ptr<DBusMenu> menu_;
     GtkMenuShell* menuShell_ = nullptr;
-    std::vector<GRef<GdkPixbuf>> pictures_;
+    std::vector<glib::GRef<GdkPixbuf>> pictures_;
     std::string title_;
     bool shown_ = false;
     bool watcherPresent_ = false;

@@ -9,7 +9,7 @@ namespace platform::gtk {
 // GtkStatusIcon is the XEmbed tray; GTK 3 marks it deprecated but still ships it.
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 
-XEmbedIcon::XEmbedIcon() : icon_(GRef<GtkStatusIcon>::Adopt(gtk_status_icon_new())) {
+XEmbedIcon::XEmbedIcon() : icon_(glib::GRef<GtkStatusIcon>::Adopt(gtk_status_icon_new())) {
     gtk_status_icon_set_visible(icon_.get(), FALSE);
     g_signal_connect(icon_.get(), "activate", G_CALLBACK(activate_cb), this);
     g_signal_connect(icon_.get(), "popup-menu", G_CALLBACK(popup_menu_cb), this);
@@ -22,7 +22,7 @@ XEmbedIcon::~XEmbedIcon() {
     gtk_status_icon_set_visible(icon_.get(), FALSE);
 }
 
-void XEmbedIcon::SetPictures(std::vector<GRef<GdkPixbuf>> pictures) {
+void XEmbedIcon::SetPictures(std::vector<glib::GRef<GdkPixbuf>> pictures) {
     pictures_ = std::move(pictures);
     ShowPictureFor(gtk_status_icon_get_size(icon_.get()));
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gtk/gobject_ptr.h"
+#include "glib/gobject_ptr.h"
 
 namespace platform::gtk {
 
@@ -21,7 +21,7 @@ class XEmbedIcon {
 
     // The same picture in every size there is, smallest first; the tray gets the one that
     // fits its size best.
-    void SetPictures(std::vector<GRef<GdkPixbuf>> pictures);
+    void SetPictures(std::vector<glib::GRef<GdkPixbuf>> pictures);
     void SetTooltip(const std::string& text);
     void SetShown(bool shown);
 
@@ -40,8 +40,8 @@ class XEmbedIcon {
     static void embedded_cb(GObject*, GParamSpec*, gpointer self);
     void ShowPictureFor(int size);
 
-    GRef<GtkStatusIcon> icon_;
-    std::vector<GRef<GdkPixbuf>> pictures_;
+    glib::GRef<GtkStatusIcon> icon_;
+    std::vector<glib::GRef<GdkPixbuf>> pictures_;
 };
 
 }  // namespace platform::gtk

@@ -1,4 +1,4 @@
-#include "browser/navigation/graphics_device.h"
+#include "browser/engine/graphics_device.h"
 
 #include <gtest/gtest.h>
 
@@ -46,9 +46,9 @@ TEST(GraphicsDevice, OnlyARenderNodeOfADrawingDriverCountsAsAGpu) {
     };
     for (const auto& c : cases) {
         const DrmClass drm(c.nodes);
-        EXPECT_EQ(browser::navigation::HasRenderingGpu(drm.Path()), c.gpu) << c.nodes.size();
+        EXPECT_EQ(browser::engine::HasRenderingGpu(drm.Path()), c.gpu) << c.nodes.size();
     }
-    EXPECT_FALSE(browser::navigation::HasRenderingGpu("/nonexistent/drm"));
+    EXPECT_FALSE(browser::engine::HasRenderingGpu("/nonexistent/drm"));
 }
 
 }  // namespace

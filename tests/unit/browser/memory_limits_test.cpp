@@ -1,4 +1,4 @@
-#include "browser/navigation/memory_limits.h"
+#include "browser/engine/memory_limits.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ TEST(MemoryLimits, AQuarterOfTheMachineBetweenHalfAGigabyteAndTwo) {
         {1024, 512}, {2048, 512}, {4096, 1024}, {6000, 1500}, {8192, 2048}, {65536, 2048},
     };
     for (const auto& c : cases) {
-        const auto limits = browser::navigation::MemoryLimitsFor(c.totalMiB);
+        const auto limits = browser::engine::MemoryLimitsFor(c.totalMiB);
         EXPECT_EQ(limits.limitMiB, c.limitMiB) << c.totalMiB;
         // The engine wants 0 < conservative < strict < 1, and a process ended past the limit.
         EXPECT_GT(limits.conservativeThreshold, 0.0);

@@ -1,4 +1,4 @@
-#include "browser/navigation/notice_page.h"
+#include "browser/pages/notice_page.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ TEST(NoticePage, TheTextIsShownAsTextNeverAsMarkup) {
         {"</p><img src=x onerror=alert(1)>", "<p>&lt;/p&gt;&lt;img src=x onerror=alert(1)&gt;</p>"},
     };
     for (const auto& c : cases) {
-        const std::string page = browser::navigation::NoticePage(c.text);
+        const std::string page = browser::pages::NoticePage(c.text);
         EXPECT_NE(page.find(c.shown), std::string::npos) << page;
         // Nothing of the program's runs in it, and nothing of the text does either.
         EXPECT_EQ(page.find("<script"), std::string::npos) << page;

@@ -11,7 +11,7 @@
 #include "browser/navigation/script_template.h"
 #include "browser/page_script.h"
 #include "core/hand_off.h"
-#include "platform/gtk/gobject_ptr.h"
+#include "glib/gobject_ptr.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ TEST(NavigationScript, TheShippedScriptTakesItsSettings) {
 }
 
 std::string Base64(std::string_view bytes) {
-    const platform::gtk::GUniquePtr<gchar> encoded(
+    const glib::GUniquePtr<gchar> encoded(
         g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size()));
     return encoded.get();
 }

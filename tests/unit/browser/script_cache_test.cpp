@@ -1,4 +1,4 @@
-#include "browser/navigation/script_cache.h"
+#include "browser/route/script_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -7,26 +7,26 @@
 #include <string>
 #include <vector>
 
-#include "browser/navigation/ascii_text.h"
+#include "text/ascii_text.h"
 
 namespace {
 
-using browser::navigation::AsciiLower;
-using browser::navigation::CachedScript;
-using browser::navigation::FreshnessLifetime;
-using browser::navigation::HeaderOf;
-using browser::navigation::ParseHttpDate;
-using browser::navigation::RequestBypassesCache;
-using browser::navigation::ScriptCache;
+using browser::route::CachedScript;
+using browser::route::FreshnessLifetime;
+using browser::route::HeaderOf;
+using browser::route::ParseHttpDate;
+using browser::route::RequestBypassesCache;
+using browser::route::ScriptCache;
 using std::chrono::seconds;
 using std::chrono::system_clock;
+using text::AsciiLower;
 
 using Headers = std::map<std::string, std::string>;
 
 HeaderOf Reader(const Headers& headers) {
     return [&headers](std::string_view name) -> std::optional<std::string> {
         for (const auto& [key, value] : headers) {
-            if (AsciiLower(key) == AsciiLower(name)) return value;
+            if (text::AsciiLower(key) == text::AsciiLower(name)) return value;
         }
         return std::nullopt;
     };
@@ -165,8 +165,7 @@ TEST(ScriptCache, AReloadThatBypassesCachesIsSeen) {
     }
 }
 
-const browser::navigation::CacheKey Cookies{browser::navigation::Credentials::SiteCookies,
-                                            "http://p"};
+const browser::route::CacheKey Cookies{browser::route::Credentials::SiteCookies, "http://p"};
 
 CachedScript Script(std::size_t size, char fill = 'x') {
     return CachedScript{200, {{"Content-Type", "text/javascript"}}, std::string(size, fill)};
@@ -186,9 +185,9 @@ TEST(ScriptCache, ACopyIsGivenWhileFreshAndDroppedAfter) {
     // An answer made with the site's cookies is not one made without them, nor one made for the
     // pages of another site.
     EXPECT_FALSE(
-        cache.Find("http://p/a.js?v=1", {browser::navigation::Credentials::None, "http://p"}, now));
+        cache.Find("http://p/a.js?v=1", {browser::route::Credentials::None, "http://p"}, now));
     EXPECT_FALSE(cache.Find("http://p/a.js?v=1",
-                            {browser::navigation::Credentials::SiteCookies, "http://q"}, now));
+                            {browser::route::Credentials::SiteCookies, "http://q"}, now));
     EXPECT_FALSE(cache.Find("http://p/a.js?v=1", Cookies, now + seconds(60)));
     EXPECT_EQ(cache.Count(), 0u);
     EXPECT_EQ(cache.Bytes(), 0u);

@@ -1,4 +1,4 @@
-#include "browser/navigation/script_route.h"
+#include "browser/route/script_route.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -6,16 +6,18 @@
 #include <optional>
 #include <string>
 
+#include "browser/navigation/address_scheme.h"
+
 namespace {
 
 using browser::navigation::AddressOrigin;
-using browser::navigation::DecideScriptFetch;
-using browser::navigation::OriginalAddress;
-using browser::navigation::ResourcePolicyAllows;
-using browser::navigation::RoutedAddress;
-using browser::navigation::RoutedRequest;
-using browser::navigation::ScriptFetch;
-using browser::navigation::ScriptSchemesOf;
+using browser::route::DecideScriptFetch;
+using browser::route::OriginalAddress;
+using browser::route::ResourcePolicyAllows;
+using browser::route::RoutedAddress;
+using browser::route::RoutedRequest;
+using browser::route::ScriptFetch;
+using browser::route::ScriptSchemesOf;
 
 TEST(ScriptRoute, SchemesAreNamedAfterTheProgram) {
     const auto schemes = ScriptSchemesOf("Tessarin");
@@ -57,7 +59,7 @@ TEST(ScriptRoute, WebAddressesGoThereAndBackUnchangedButForTheScheme) {
     for (const auto& [routed, original] : back) {
         SCOPED_TRACE(routed);
         EXPECT_EQ(OriginalAddress(routed, schemes), original);
-        EXPECT_EQ(browser::navigation::IsRoutedAddress(routed, schemes), original.has_value());
+        EXPECT_EQ(browser::route::IsRoutedAddress(routed, schemes), original.has_value());
     }
 }
 

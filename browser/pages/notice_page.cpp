@@ -1,10 +1,10 @@
-#include "browser/navigation/notice_page.h"
+#include "browser/pages/notice_page.h"
 
 #include <glib.h>
 
 #include <memory>
 
-namespace browser::navigation {
+namespace browser::pages {
 
 std::string NoticePage(std::string_view text) {
     const std::unique_ptr<char, decltype(&g_free)> escaped(
@@ -19,4 +19,4 @@ std::string NoticePage(std::string_view text) {
            std::string(escaped.get()) + "</p></body></html>";
 }
 
-}  // namespace browser::navigation
+}  // namespace browser::pages

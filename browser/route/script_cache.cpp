@@ -1,4 +1,4 @@
-#include "browser/navigation/script_cache.h"
+#include "browser/route/script_cache.h"
 
 #include <glib.h>
 
@@ -7,10 +7,10 @@
 #include <charconv>
 #include <set>
 
-#include "browser/navigation/ascii_text.h"
-#include "platform/gtk/gobject_ptr.h"
+#include "glib/gobject_ptr.h"
+#include "text/ascii_text.h"
 
-namespace browser::navigation {
+namespace browser::route {
 
 using std::chrono::seconds;
 using std::chrono::system_clock;
@@ -59,7 +59,7 @@ Directives ReadDirectives(std::string_view field) {
         const std::string_view item = Trimmed(field.substr(0, comma));
         field = comma == std::string_view::npos ? std::string_view{} : field.substr(comma + 1);
         const auto equals = item.find('=');
-        const std::string name = AsciiLower(Trimmed(item.substr(0, equals)));
+        const std::string name = text::AsciiLower(Trimmed(item.substr(0, equals)));
         const std::string_view value =
             equals == std::string_view::npos ? std::string_view{} : item.substr(equals + 1);
         if (name == "no-store") read.noStore = true;
@@ -73,7 +73,7 @@ Directives ReadDirectives(std::string_view field) {
 bool VariesOnEverythingOrCookies(std::string_view vary) {
     while (!vary.empty()) {
         const auto comma = vary.find(',');
-        const std::string name = AsciiLower(Trimmed(vary.substr(0, comma)));
+        const std::string name = text::AsciiLower(Trimmed(vary.substr(0, comma)));
         if (name == "*" || name == "cookie") return true;
         vary = comma == std::string_view::npos ? std::string_view{} : vary.substr(comma + 1);
     }
@@ -89,10 +89,10 @@ std::optional<int> Number(std::string_view text) {
 
 std::string HostOf(std::string_view address) {
     const std::string text(address);
-    const platform::gtk::GOwnedPtr<GUri, g_uri_unref> uri(
+    const glib::GOwnedPtr<GUri, g_uri_unref> uri(
         g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, nullptr));
     const char* host = uri ? g_uri_get_host(uri.get()) : nullptr;
-    return host ? AsciiLower(host) : std::string();
+    return host ? text::AsciiLower(host) : std::string();
 }
 
 std::string_view WithoutFragment(std::string_view address) {
@@ -222,4 +222,4 @@ void ScriptCache::Drop(Entries::iterator entry) {
     entries_.erase(entry);
 }
 
-}  // namespace browser::navigation
+}  // namespace browser::route

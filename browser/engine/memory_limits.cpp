@@ -1,8 +1,8 @@
-#include "browser/navigation/memory_limits.h"
+#include "browser/engine/memory_limits.h"
 
 #include <algorithm>
 
-namespace browser::navigation {
+namespace browser::engine {
 
 MemoryLimits MemoryLimitsFor(std::uint64_t totalMiB) {
     constexpr std::uint64_t Least = 512;
@@ -20,4 +20,4 @@ MemoryLimits MemoryLimitsFor(std::uint64_t totalMiB) {
     return limits;
 }
 
-}  // namespace browser::navigation
+}  // namespace browser::engine

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-namespace platform::gtk {
+namespace glib {
 
 // Owns one reference to a GObject.
 template <typename T>
@@ -117,4 +117,4 @@ class SourceId {
     guint id_ = 0;
 };
 
-}  // namespace platform::gtk
+}  // namespace glib

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace channel {
+namespace text {
 
 // Byte offset of the first byte that does not belong to well-formed UTF-8 (no overlong forms,
 // no surrogates, nothing above U+10FFFF), or nullopt when the whole text is well formed.
@@ -27,4 +27,4 @@ std::string ByteInHex(unsigned char byte);
 // "U+00E9": names a character unambiguously even when the reader's font lacks it.
 std::string CodePointName(char32_t codePoint);
 
-}  // namespace channel
+}  // namespace text

@@ -17,7 +17,7 @@
 // carry a conditional request. So a copy is kept only for as long as the server said it stays
 // fresh, as a browser's private cache does; after that, or where the server asked for a
 // revalidation, the file is fetched in full again.
-namespace browser::navigation {
+namespace browser::route {
 
 // A header of a request or response by its name (any case); nothing when it is not there.
 using HeaderOf = std::function<std::optional<std::string>(std::string_view name)>;
@@ -41,7 +41,7 @@ bool RequestBypassesCache(const HeaderOf& request);
 // A script file as the server sent it: what the program serves it with.
 struct CachedScript {
     int status = 200;
-    std::vector<HeaderField> headers;
+    std::vector<navigation::HeaderField> headers;
     std::string body;
     friend bool operator==(const CachedScript&, const CachedScript&) = default;
 };
@@ -100,4 +100,4 @@ class ScriptCache {
     std::unordered_map<std::string, Entries::iterator> byKey_;
 };
 
-}  // namespace browser::navigation
+}  // namespace browser::route

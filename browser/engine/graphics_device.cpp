@@ -1,10 +1,10 @@
-#include "browser/navigation/graphics_device.h"
+#include "browser/engine/graphics_device.h"
 
 #include <array>
 #include <string_view>
 #include <system_error>
 
-namespace browser::navigation {
+namespace browser::engine {
 
 namespace {
 
@@ -34,4 +34,4 @@ bool HasRenderingGpu(const std::filesystem::path& drmClass) {
     return false;
 }
 
-}  // namespace browser::navigation
+}  // namespace browser::engine

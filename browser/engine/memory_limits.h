@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace browser::navigation {
+namespace browser::engine {
 
 // What the engine's processes may use before it steps in: past the limit a process is ended,
 // past fractions of it the engine frees what it can. A page that allocates without end is then
@@ -20,4 +20,4 @@ struct MemoryLimits {
 // game needs that much) and at most 2 GiB (no page of a browser game needs more).
 MemoryLimits MemoryLimitsFor(std::uint64_t totalMiB);
 
-}  // namespace browser::navigation
+}  // namespace browser::engine

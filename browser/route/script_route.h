@@ -9,7 +9,7 @@
 // page's inline code. The routed address is the original one under the program's scheme: the
 // host, port, path and query stay, so that addresses a module resolves against its own (its
 // imports, import.meta.url) stay within the route and can be mapped back.
-namespace browser::navigation {
+namespace browser::route {
 
 struct ScriptSchemes {
     std::string http;
@@ -26,10 +26,6 @@ std::optional<std::string> OriginalAddress(std::string_view routed, const Script
 // Whether an address has one of the schemes, in any letter case. No page, frame or window goes
 // there: the schemes serve script files, and only to the program's extension.
 bool IsRoutedAddress(std::string_view address, const ScriptSchemes& schemes);
-
-// The origin of a web address as a request's Origin header names it ("http://host:port", the
-// port only where it is not the scheme's own); empty for an address without a host.
-std::string AddressOrigin(std::string_view address);
 
 // The request header by which the extension marks what it routed. Its value is the run's route
 // key, which the program makes anew at every start and hands only to the extension: a page can
@@ -81,4 +77,4 @@ bool InCorsMode(const RoutedRequest& request);
 // that asked, as a browser decides it for a script file.
 bool ResourcePolicyAllows(std::string_view policy, const RoutedRequest& request);
 
-}  // namespace browser::navigation
+}  // namespace browser::route

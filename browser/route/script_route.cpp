@@ -1,26 +1,26 @@
-#include "browser/navigation/script_route.h"
+#include "browser/route/script_route.h"
 
 #include <glib.h>
 
 #include "browser/navigation/address_scheme.h"
-#include "browser/navigation/ascii_text.h"
-#include "platform/gtk/gobject_ptr.h"
+#include "glib/gobject_ptr.h"
+#include "text/ascii_text.h"
 
-namespace browser::navigation {
+namespace browser::route {
 
 namespace {
 
 // The address with its scheme replaced; nothing unless its scheme is `from`, in any case.
 std::optional<std::string> WithScheme(std::string_view address, std::string_view from,
                                       std::string_view to) {
-    if (AddressScheme(address) != from) return std::nullopt;
+    if (navigation::AddressScheme(address) != from) return std::nullopt;
     return std::string(to) + std::string(address.substr(from.size()));
 }
 
 }  // namespace
 
 ScriptSchemes ScriptSchemesOf(std::string_view programName) {
-    const std::string name = AsciiLower(programName);
+    const std::string name = text::AsciiLower(programName);
     return {name + "-http", name + "-https"};
 }
 
@@ -36,24 +36,6 @@ std::optional<std::string> OriginalAddress(std::string_view routed, const Script
 
 bool IsRoutedAddress(std::string_view address, const ScriptSchemes& schemes) {
     return OriginalAddress(address, schemes).has_value();
-}
-
-std::string AddressOrigin(std::string_view address) {
-    const std::string text(address);
-    const platform::gtk::GOwnedPtr<GUri, g_uri_unref> owned(
-        g_uri_parse(text.c_str(), G_URI_FLAGS_SCHEME_NORMALIZE, nullptr));
-    GUri* uri = owned.get();
-    if (!uri) return {};
-    std::string origin;
-    if (const char* host = g_uri_get_host(uri); host && *host) {
-        const std::string scheme = AsciiLower(g_uri_get_scheme(uri));
-        origin = scheme + "://" + AsciiLower(host);
-        // An Origin header leaves out the scheme's own port, which GLib fills in.
-        const int port = g_uri_get_port(uri);
-        const int own = scheme == "http" ? 80 : scheme == "https" ? 443 : -1;
-        if (port >= 0 && port != own) origin += ":" + std::to_string(port);
-    }
-    return origin;
 }
 
 namespace {
@@ -80,7 +62,7 @@ bool HasFetchMetadata(const RoutedRequest& request) {
 
 Relation RelationOf(const RoutedRequest& request) {
     if (InCorsMode(request) || !HasFetchMetadata(request)) {
-        const std::string origin = AddressOrigin(request.original);
+        const std::string origin = navigation::AddressOrigin(request.original);
         return !request.origin.empty() && request.origin == origin ? Relation::SameOrigin
                                                                    : Relation::CrossSite;
     }
@@ -97,7 +79,7 @@ bool InCorsMode(const RoutedRequest& request) {
 
 ScriptFetch DecideScriptFetch(const RoutedRequest& request, std::string_view routeKey,
                               bool originRouted) {
-    if (request.method != "GET" || AddressOrigin(request.original).empty())
+    if (request.method != "GET" || navigation::AddressOrigin(request.original).empty())
         return ScriptFetch::Refused;
     if (HasFetchMetadata(request) || !request.routeKey.empty()) {
         // What the extension routed from a web address: a script file, by the engine's word.
@@ -120,11 +102,11 @@ ScriptFetch DecideScriptFetch(const RoutedRequest& request, std::string_view rou
 bool ResourcePolicyAllows(std::string_view policy, const RoutedRequest& request) {
     // A file the page may read in full (CORS) is the server's to allow by its CORS headers.
     if (InCorsMode(request)) return true;
-    const std::string value = AsciiLower(policy);
+    const std::string value = text::AsciiLower(policy);
     const Relation relation = RelationOf(request);
     if (value == "same-origin") return relation == Relation::SameOrigin;
     if (value == "same-site") return relation != Relation::CrossSite;
     return true;
 }
 
-}  // namespace browser::navigation
+}  // namespace browser::route

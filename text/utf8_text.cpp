@@ -1,8 +1,8 @@
-#include "channel/utf8_text.h"
+#include "text/utf8_text.h"
 
 #include <cstdio>
 
-namespace channel {
+namespace text {
 namespace {
 
 bool IsContinuation(unsigned char byte) {
@@ -94,4 +94,4 @@ std::string CodePointName(char32_t codePoint) {
     return text;
 }
 
-}  // namespace channel
+}  // namespace text
