@@ -15,6 +15,21 @@ enum class ProcessEnd {
     EndedByProgram,
 };
 
+// Why the page at an address could not be loaded at all, for a reason of the network: the
+// server was never reached, or never answered.
+enum class LoadFailure {
+    // Nothing listens at the server's address and port.
+    Refused,
+    // The server's name did not resolve.
+    NameNotFound,
+    // The server did not answer in time.
+    TimedOut,
+    // This machine has no way to the server: no network, or no route there.
+    Offline,
+    // Any other trouble of the connection.
+    Other,
+};
+
 // Why a server's certificate did not verify; any number of them at once.
 enum class CertificateProblem : std::uint32_t {
     UnknownIssuer = 1u << 0,

@@ -56,7 +56,12 @@ class WebBrowser : public platform::Control {
 
     // Shows `text`, a short notice of the program's own, in place of the page, standing for
     // `url`: the control's location is then `url`, so that a reload asks for the page again.
+    // The notice is not a page: it raises none of the page events.
     virtual void ShowNotice(const std::string& url, const std::string& text) = 0;
+
+    // Silences every sound of the page while true, without touching the page's own muting: a
+    // page that muted itself is still muted once the control sounds again.
+    virtual void SetMuted(bool muted) = 0;
 
     // Events, for the main page and for frames alike.
     std::function<void(BeforeNavigateArgs&)> OnBeforeNavigate2;
@@ -70,6 +75,10 @@ class WebBrowser : public platform::Control {
     // The page at `url` was not loaded because its server's certificate did not verify; the
     // view shows nothing of it.
     std::function<void(const std::string& url, CertificateProblems problems)> OnCertificateRefused;
+    // The page at `url` could not be loaded for a reason of the network and the view shows
+    // nothing of it; the page before it is gone. A load that was cancelled, by another load or
+    // by Stop, is no failure, and a server's own error page is a page like any other.
+    std::function<void(const std::string& url, LoadFailure why)> OnLoadFailed;
 };
 
 class BrowserFactory {

@@ -34,4 +34,37 @@ std::string CertificateNotice(const std::string& address, browser::CertificatePr
     return "无法安全连接到 " + address + "：" + reasons + "。为保护您的账号，页面没有打开。";
 }
 
+namespace {
+
+const char* LoadFailureReason(browser::LoadFailure why) {
+    switch (why) {
+        case browser::LoadFailure::Refused:
+            return "服务器拒绝了连接";
+        case browser::LoadFailure::NameNotFound:
+            return "找不到服务器的地址";
+        case browser::LoadFailure::TimedOut:
+            return "服务器没有及时响应";
+        case browser::LoadFailure::Offline:
+            return "网络不通";
+        case browser::LoadFailure::Other:
+            break;
+    }
+    return "网络连接出错";
+}
+
+std::string LoadFailureNotice(const std::string& address, browser::LoadFailure why) {
+    return "无法打开 " + address + "：" + LoadFailureReason(why) +
+           "。网络恢复后，页面会自动重新加载。";
+}
+
+}  // namespace
+
+std::string LoginLoadFailureNotice(const std::string& address, browser::LoadFailure why) {
+    return LoadFailureNotice(address, why);
+}
+
+std::string GameLoadFailureNotice(const std::string& address, browser::LoadFailure why) {
+    return LoadFailureNotice(address, why) + "按 F5 可立即重试。";
+}
+
 }  // namespace core

@@ -15,4 +15,9 @@ std::string LoginCrashLoopNotice();
 // The page at `address` was not shown because its server's certificate did not verify.
 std::string CertificateNotice(const std::string& address, browser::CertificateProblems problems);
 
+// The page at `address` could not be loaded for a reason of the network; the window tries
+// again by itself. The game's notice adds that F5 tries at once.
+std::string LoginLoadFailureNotice(const std::string& address, browser::LoadFailure why);
+std::string GameLoadFailureNotice(const std::string& address, browser::LoadFailure why);
+
 }  // namespace core

@@ -7,6 +7,7 @@
 #include "core/float_masks.h"
 #include "core/game_key_filter.h"
 #include "core/page_notices.h"
+#include "forms/browser_events.h"
 #include "platform/application.h"
 #include "platform/toolkit.h"
 
@@ -35,6 +36,7 @@ TForm2::TForm2(forms::Services services) : services_(services) {
     form_->OnHitTest = [this](platform::Point p) { return HitTest(p); };
     form_->OnResize = [this] { FormResize(); };
     form_->OnCloseQuery = [this] { return FormCloseQuery(); };
+    form_->OnRestore = [this] { FormRestore(); };
 
     // The exit question's texts live in two labels that are never shown.
     Label2 = toolkit.CreateLabel(*form_, {0, 0, 0, 0});
@@ -76,16 +78,10 @@ TForm2::TForm2(forms::Services services) : services_(services) {
     Panel2 = toolkit.CreatePanel(*form_, {FramePadding, FramePadding + TitleHeight, 996, 616});
     Panel2->SetColor(platform::colors::InfoText);
     WebBrowser1 = services_.browsers.CreateWebBrowser(*Panel2, {-3, -3, 1002, 622});
-    WebBrowser1->OnDocumentComplete = [this] { WebBrowser1DocumentComplete(); };
-    WebBrowser1->OnDownloadComplete = [this] { WebBrowser1DownloadComplete(); };
-    WebBrowser1->OnTitleChange = [this](const std::string& text) { WebBrowser1TitleChange(text); };
-    WebBrowser1->OnProcessTerminated = [this](browser::ProcessEnd why) {
-        WebBrowser1ProcessTerminated(why);
-    };
-    WebBrowser1->OnCertificateRefused = [this](const std::string& url,
-                                               browser::CertificateProblems problems) {
-        WebBrowser1CertificateRefused(url, problems);
-    };
+    forms::ConnectBrowserEvents(*WebBrowser1, *this);
+    pageKeeper_ = std::make_unique<forms::PageKeeper>(
+        services_.application, *WebBrowser1,
+        forms::PageKeeper::Notices{core::GameCrashLoopNotice(), &core::GameLoadFailureNotice});
 
     PopupMenu1 = toolkit.CreatePopupMenu();
     N1 = &PopupMenu1->AddItem("刷新", "F5");
@@ -304,6 +300,10 @@ void TForm2::ApplyRegionalCaptions() {
     N7->SetCaption("打開");
 }
 
+void TForm2::WebBrowser1NavigateComplete2(const std::string&) {
+    pageKeeper_->PageCommitted();
+}
+
 void TForm2::WebBrowser1DocumentComplete() {
     if (!GameOpened) return;
     WebBrowser1->SetVisible(true);
@@ -323,38 +323,27 @@ void TForm2::WebBrowser1DownloadComplete() {
 }
 
 void TForm2::WebBrowser1ProcessTerminated(browser::ProcessEnd why) {
-    if (why == browser::ProcessEnd::EndedByProgram || !GameOpened) return;
-    const std::string location = WebBrowser1->LocationURL();
-    if (location.empty() || location.find(AboutBlank) != std::string::npos) return;
-    // The page is asked for afresh, as F5 asks for it: a game reached by a form post is not
-    // posted again.
-    switch (crashRecovery_.Crashed(services_.application.TickCount())) {
-        case core::CrashResponse::Reload:
-            WebBrowser1->Navigate(location);
-            break;
-        case core::CrashResponse::GiveUp:
-            ShowNotice(location, core::GameCrashLoopNotice());
-            break;
-    }
+    // Before the game opens, the window holds only its blank page, which nobody misses.
+    const std::string location = GameOpened ? WebBrowser1->LocationURL() : std::string();
+    const bool blank = location.find(AboutBlank) != std::string::npos;
+    pageKeeper_->ProcessTerminated(why, blank ? std::string() : location);
 }
 
 void TForm2::WebBrowser1CertificateRefused(const std::string& url,
                                            browser::CertificateProblems problems) {
-    ShowNotice(url, core::CertificateNotice(url, problems));
+    pageKeeper_->CertificateRefused(url, problems);
 }
 
-void TForm2::ShowNotice(const std::string& url, const std::string& text) {
-    // A notice is there to be read: the browser shows it even when the refused page never
-    // completed a document that would have uncovered it.
-    WebBrowser1->SetVisible(true);
-    WebBrowser1->ShowNotice(url, text);
+void TForm2::WebBrowser1LoadFailed(const std::string& url, browser::LoadFailure why) {
+    pageKeeper_->LoadFailed(url, why);
 }
 
 void TForm2::RefreshGame() {
     const std::string location = WebBrowser1->LocationURL();
     if (location.find(AboutBlank) != std::string::npos) return;
-    // The player asks for the page: a crash loop behind it is theirs to try again.
-    crashRecovery_.Forget();
+    // The player asks for the page: a crash loop behind it is theirs to try again, and a page
+    // that could not be loaded is tried now.
+    pageKeeper_->PlayerReloads();
     // A fresh navigation to the address: a page reached by a form post is not posted again.
     WebBrowser1->Navigate(location);
 }
@@ -403,6 +392,19 @@ void TForm2::ToggleTray() {
 void TForm2::ShowFromTray() {
     form_->BringToFront();
     TrayIcon1->SetVisible(false);
+    SetPutAway(false);
+}
+
+void TForm2::FormRestore() {
+    // Where there is no tray the player's hide minimises, and the taskbar brings it back.
+    if (putAway_) SetPutAway(false);
+}
+
+void TForm2::SetPutAway(bool away) {
+    putAway_ = away;
+    // The player's way to make the game go quiet at once; the page's own muting is its own.
+    WebBrowser1->SetMuted(away);
+    pageKeeper_->SetInSight(!away);
 }
 
 void TForm2::TrayIcon1Click() {
@@ -418,6 +420,7 @@ void TForm2::N2Click() {
 }
 
 void TForm2::HideToTray() {
+    SetPutAway(true);
     // Only to an icon the desktop shows: without one, the window is minimised instead, so the
     // player can always get it back.
     if (!TrayIcon1->CanShow()) {

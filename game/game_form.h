@@ -19,8 +19,8 @@
 #include "browser/web_browser.h"
 #include "controls/skin_button.h"
 #include "core/channel_rules.h"
-#include "core/crash_recovery.h"
 #include "core/game_window_rules.h"
+#include "forms/page_keeper.h"
 #include "forms/services.h"
 #include "game/game_window.h"
 #include "platform/controls.h"
@@ -64,12 +64,16 @@ class TForm2 : public GameWindow {
     void AEMessage(const platform::Msg& msg, bool& handled);
     std::optional<platform::HitCode> HitTest(platform::Point screen) const;
 
+    void WebBrowser1NavigateComplete2(const std::string& url);
     void WebBrowser1DocumentComplete();
     void WebBrowser1DownloadComplete();
     void WebBrowser1TitleChange(const std::string& text);
     void WebBrowser1ProcessTerminated(browser::ProcessEnd why);
     void WebBrowser1CertificateRefused(const std::string& url,
                                        browser::CertificateProblems problems);
+    void WebBrowser1LoadFailed(const std::string& url, browser::LoadFailure why);
+    // The window is back from being minimised.
+    void FormRestore();
     void Panel1Paint();
     void Panel1MouseDown(platform::MouseButton button);
     void Panel1DblClick();
@@ -137,15 +141,18 @@ class TForm2 : public GameWindow {
     void ApplyWindowOptions(const std::string& address);
     void ApplyRegionalCaptions();
     void ToggleTray();
-    // Shows a short notice of the program's in the browser in place of the page at `url`.
-    void ShowNotice(const std::string& url, const std::string& text);
     void ShowFromTray();
     void HideToTray();
+    // The player puts the game out of sight, or takes it back: out of sight, it is silent and
+    // its page is not tried again.
+    void SetPutAway(bool away);
     void EndProgram();
 
     forms::Services services_;
     // The switches of the channel handed over with the game.
     core::ChannelRules rules_;
     bool shownBefore_ = false;
-    core::CrashRecovery crashRecovery_;
+    // Put out of sight by F9 or the menu, until the player takes it back.
+    bool putAway_ = false;
+    std::unique_ptr<forms::PageKeeper> pageKeeper_;
 };

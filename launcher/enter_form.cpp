@@ -8,6 +8,7 @@
 #include "core/launcher_links.h"
 #include "core/launcher_rules.h"
 #include "core/page_notices.h"
+#include "forms/browser_events.h"
 #include "launcher/launcher_scripts.h"
 #include "launcher/program_state.h"
 #include "platform/application.h"
@@ -44,21 +45,10 @@ TForm1::TForm1(forms::Services services, const core::BuildChannel& channel)
     Panel1 = toolkit.CreatePanel(*form_, {370, 195, 675, 360});
     Panel1->SetColor(platform::colors::Black);
     WebBrowser1 = services_.browsers.CreateWebBrowser(*Panel1, {-2, -2, 681, 366});
-    WebBrowser1->OnBeforeNavigate2 = [this](browser::BeforeNavigateArgs& args) {
-        WebBrowser1BeforeNavigate2(args);
-    };
-    WebBrowser1->OnNavigateComplete2 = [this](const std::string& url) {
-        WebBrowser1NavigateComplete2(url);
-    };
-    WebBrowser1->OnDocumentComplete = [this] { WebBrowser1DocumentComplete(); };
-    WebBrowser1->OnTitleChange = [this](const std::string& text) { WebBrowser1TitleChange(text); };
-    WebBrowser1->OnProcessTerminated = [this](browser::ProcessEnd why) {
-        WebBrowser1ProcessTerminated(why);
-    };
-    WebBrowser1->OnCertificateRefused = [this](const std::string& url,
-                                               browser::CertificateProblems problems) {
-        WebBrowser1CertificateRefused(url, problems);
-    };
+    forms::ConnectBrowserEvents(*WebBrowser1, *this);
+    pageKeeper_ = std::make_unique<forms::PageKeeper>(
+        services_.application, *WebBrowser1,
+        forms::PageKeeper::Notices{core::LoginCrashLoopNotice(), &core::LoginLoadFailureNotice});
 
     Panel_CloseBtn = toolkit.CreatePanel(*form_, {1050, 60, 36, 36});
     Panel_CloseBtn->SetColor(platform::colors::ActiveCaption);
@@ -140,6 +130,7 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::WebBrowser1NavigateComplete2(const std::string& url) {
+    pageKeeper_->PageCommitted();
     if (LoadingPending && url == AboutBlank) {
         // The blank page has only just been committed: its body may not exist yet.
         RunScript(browser::WhenBodyReady(launcher_scripts::Placeholder));
@@ -179,7 +170,8 @@ bool TForm1::HandOverToGameWindow() {
     // Start-up hands the game window in before the loop runs, so a page can never get here
     // first; if it somehow did, the launcher stays as it is rather than hide for nothing.
     if (!gameWindow_) return false;
-    handedOver_ = true;
+    // Once the game window has taken over, the launcher's page is never shown again.
+    pageKeeper_->Retire();
     WebBrowser1->Navigate(AboutBlank);
     WebBrowser1->Stop();
     form_->Hide();
@@ -206,23 +198,18 @@ void TForm1::WebBrowser1TitleChange(const std::string& text) {
 }
 
 void TForm1::WebBrowser1ProcessTerminated(browser::ProcessEnd why) {
-    if (why == browser::ProcessEnd::EndedByProgram || handedOver_) return;
+    // Whatever page the player had gone on to, the launcher comes back to its login page.
     const auto* entry = channel_.entry;
-    if (!entry) return;
-    const std::string loginPage(entry->LoginPage);
-    switch (crashRecovery_.Crashed(services_.application.TickCount())) {
-        case core::CrashResponse::Reload:
-            WebBrowser1->Navigate(loginPage);
-            break;
-        case core::CrashResponse::GiveUp:
-            WebBrowser1->ShowNotice(loginPage, core::LoginCrashLoopNotice());
-            break;
-    }
+    pageKeeper_->ProcessTerminated(why, entry ? std::string(entry->LoginPage) : std::string());
 }
 
 void TForm1::WebBrowser1CertificateRefused(const std::string& url,
                                            browser::CertificateProblems problems) {
-    WebBrowser1->ShowNotice(url, core::CertificateNotice(url, problems));
+    pageKeeper_->CertificateRefused(url, problems);
+}
+
+void TForm1::WebBrowser1LoadFailed(const std::string& url, browser::LoadFailure why) {
+    pageKeeper_->LoadFailed(url, why);
 }
 
 void TForm1::GraphicControl1Click() {

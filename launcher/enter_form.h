@@ -19,7 +19,7 @@
 #include "channel/channel_table.h"
 #include "controls/skin_button.h"
 #include "core/channel_rules.h"
-#include "core/crash_recovery.h"
+#include "forms/page_keeper.h"
 #include "forms/services.h"
 #include "game/game_window.h"
 #include "platform/controls.h"
@@ -64,6 +64,7 @@ class TForm1 {
     void WebBrowser1ProcessTerminated(browser::ProcessEnd why);
     void WebBrowser1CertificateRefused(const std::string& url,
                                        browser::CertificateProblems problems);
+    void WebBrowser1LoadFailed(const std::string& url, browser::LoadFailure why);
 
     void CreateShortcuts();
     // Writes the desktop shortcut `name` to `target` with `description`, unless the desktop
@@ -102,7 +103,6 @@ class TForm1 {
     forms::Services services_;
     core::BuildChannel channel_;
     GameWindow* gameWindow_ = nullptr;
-    // Once the game window has taken over, the launcher's page is never shown again.
-    bool handedOver_ = false;
-    core::CrashRecovery crashRecovery_;
+    // Made with the browser, which it outlives by nothing: the browser is a member above.
+    std::unique_ptr<forms::PageKeeper> pageKeeper_;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/geometry.h"
@@ -13,6 +14,13 @@ class Form;
 
 // Called for every queued input message before it is dispatched; setting handled drops it.
 using MessageFilter = std::function<void(const Msg& msg, bool& handled)>;
+
+// A timer or a watch that calls back from the loop for as long as it is kept: dropping it
+// cancels what has not happened yet.
+class Subscription {
+  public:
+    virtual ~Subscription() = default;
+};
 
 class Application {
   public:
@@ -54,6 +62,13 @@ class Application {
     virtual Rect WorkArea() const = 0;
     // Monotonic milliseconds, wrapping as unsigned 32-bit.
     virtual std::uint32_t TickCount() const = 0;
+
+    // Calls `fired` once, from the loop, `ms` milliseconds from now.
+    virtual std::unique_ptr<Subscription> StartTimer(std::uint32_t ms,
+                                                     std::function<void()> fired) = 0;
+    // Calls `usable` from the loop whenever the machine's network has changed and can reach
+    // beyond the machine again: a link or a route came up.
+    virtual std::unique_ptr<Subscription> WatchNetwork(std::function<void()> usable) = 0;
 };
 
 }  // namespace platform

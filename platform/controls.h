@@ -133,6 +133,8 @@ class Form : public Container {
 
     // After the window's size has changed.
     std::function<void()> OnResize;
+    // After the window has come back from being minimised, whoever brought it back.
+    std::function<void()> OnRestore;
 
     // Answers where a screen point falls on the form's own surface (not on a child control);
     // no answer means the platform's own handling.

@@ -12,6 +12,9 @@ packages=(
     # testing the tray: a session bus, Gio for the test's notification host, an XEmbed tray,
     # and a font with the menus' Chinese captions
     dbus-daemon python3-gi gir1.2-glib-2.0 trayer fonts-wqy-microhei
+    # testing the game's sound: a sound server with a sink that goes nowhere, read back; and a
+    # network of the test's own whose route comes and goes
+    pulseaudio pulseaudio-utils iproute2 util-linux
     # installing and packaging: the menu entry's and metainfo's validators, the Debian package
     # tools (dpkg-shlibdeps finds the package's dependencies) and lintian
     desktop-file-utils appstream dpkg-dev file lintian

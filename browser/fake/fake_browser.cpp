@@ -39,6 +39,10 @@ void FakeWebBrowser::RaiseCertificateRefused(const std::string& url, Certificate
     if (OnCertificateRefused) OnCertificateRefused(url, problems);
 }
 
+void FakeWebBrowser::RaiseLoadFailed(const std::string& url, LoadFailure why) {
+    if (OnLoadFailed) OnLoadFailed(url, why);
+}
+
 std::unique_ptr<WebBrowser> FakeBrowserFactory::CreateWebBrowser(platform::Container& parent,
                                                                  const platform::Rect& bounds) {
     auto browser = std::make_unique<FakeWebBrowser>(tree_, parent.Handle(), bounds);

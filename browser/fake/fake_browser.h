@@ -37,6 +37,7 @@ class FakeWebBrowser : public platform::headless::HeadlessControl<WebBrowser> {
         notices.push_back({url, text});
         location = url;
     }
+    void SetMuted(bool mute) override { muted = mute; }
 
     // The page inside the control, as the target of input aimed at the page.
     platform::WindowHandle PageHandle() const { return &page_; }
@@ -48,6 +49,7 @@ class FakeWebBrowser : public platform::headless::HeadlessControl<WebBrowser> {
     void RaiseTitleChange(const std::string& text);
     void RaiseProcessTerminated(ProcessEnd why);
     void RaiseCertificateRefused(const std::string& url, CertificateProblems problems);
+    void RaiseLoadFailed(const std::string& url, LoadFailure why);
 
     struct Notice {
         std::string url;
@@ -66,6 +68,7 @@ class FakeWebBrowser : public platform::headless::HeadlessControl<WebBrowser> {
     bool busy = false;
     int readyState = 0;
     bool hasDocument = false;
+    bool muted = false;
     std::string location;
     std::string title;
 

@@ -36,4 +36,44 @@ CertificateProblems CertificateProblemsFor(GTlsCertificateFlags errors) {
     return problems;
 }
 
+std::optional<LoadFailure> LoadFailureFor(const GError* error) {
+    if (!error) return std::nullopt;
+    if (error->domain == G_IO_ERROR) {
+        switch (error->code) {
+            case G_IO_ERROR_CONNECTION_REFUSED:
+                return LoadFailure::Refused;
+            case G_IO_ERROR_HOST_NOT_FOUND:
+                return LoadFailure::NameNotFound;
+            case G_IO_ERROR_TIMED_OUT:
+                return LoadFailure::TimedOut;
+            case G_IO_ERROR_NETWORK_UNREACHABLE:
+            case G_IO_ERROR_HOST_UNREACHABLE:
+                return LoadFailure::Offline;
+            case G_IO_ERROR_CONNECTION_CLOSED:  // the same code as a broken pipe
+            case G_IO_ERROR_NOT_CONNECTED:
+            case G_IO_ERROR_PARTIAL_INPUT:
+            case G_IO_ERROR_PROXY_FAILED:
+            case G_IO_ERROR_PROXY_NOT_ALLOWED:
+                return LoadFailure::Other;
+            default:
+                return std::nullopt;
+        }
+    }
+    if (error->domain == G_RESOLVER_ERROR) {
+        // A name that does not resolve now may well resolve once the network is back.
+        return error->code == G_RESOLVER_ERROR_INTERNAL ? LoadFailure::Other
+                                                        : LoadFailure::NameNotFound;
+    }
+    if (error->domain == WEBKIT_NETWORK_ERROR) {
+        switch (error->code) {
+            case WEBKIT_NETWORK_ERROR_FAILED:
+            case WEBKIT_NETWORK_ERROR_TRANSPORT:
+                return LoadFailure::Other;
+            default:
+                return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace browser::webkit

@@ -99,7 +99,23 @@ void WebKitWebBrowser::Focus() {
     gtk_widget_grab_focus(GTK_WIDGET(view_.get()));
 }
 
+void WebKitWebBrowser::Navigate(const std::string& url) {
+    // The program's own navigation takes the place of a notice that has not shown yet.
+    notice_ = Notice::None;
+    interceptor_.Navigate(url);
+}
+
+void WebKitWebBrowser::Navigate(const std::string& url, const NavigationData& data) {
+    notice_ = Notice::None;
+    interceptor_.Navigate(url, data);
+}
+
+void WebKitWebBrowser::SetMuted(bool muted) {
+    webkit_web_view_set_is_muted(view_.get(), muted);
+}
+
 void WebKitWebBrowser::ShowNotice(const std::string& url, const std::string& text) {
+    notice_ = Notice::Asked;
     const std::string page = pages::NoticePage(text);
     // The notice stands in for the page at `url`, which thereby stays the view's address.
     webkit_web_view_load_alternate_html(view_.get(), page.c_str(), url.c_str(), nullptr);
@@ -116,8 +132,19 @@ void WebKitWebBrowser::load_changed_cb(WebKitWebView* view, WebKitLoadEvent even
         // before it met is of no more interest.
         browser->interceptor_.LoadStarted();
         browser->certificateCheck_.reset();
+        browser->notice_ = browser->notice_ == Notice::Asked ? Notice::Shown : Notice::None;
     }
     if (browser->interceptor_.InReplayPage()) return;
+    if (browser->notice_ != Notice::None) {
+        // The notice, or what is left of the failed load it replaces.
+        if (event == WEBKIT_LOAD_COMMITTED) {
+            browser->notice_ = Notice::Shown;
+            browser->committed_ = true;
+            browser->interceptor_.LoadCommitted();
+        }
+        if (event == WEBKIT_LOAD_FINISHED) browser->readyState_ = ReadyStateComplete;
+        return;
+    }
     switch (event) {
         case WEBKIT_LOAD_STARTED:
         case WEBKIT_LOAD_REDIRECTED:
@@ -140,7 +167,7 @@ void WebKitWebBrowser::load_changed_cb(WebKitWebView* view, WebKitLoadEvent even
     }
 }
 
-gboolean WebKitWebBrowser::load_failed_cb(WebKitWebView*, WebKitLoadEvent, gchar* uri,
+gboolean WebKitWebBrowser::load_failed_cb(WebKitWebView*, WebKitLoadEvent loadEvent, gchar* uri,
                                           GError* error, gpointer self) {
     auto* browser = static_cast<WebKitWebBrowser*>(self);
     if (browser->committed_) browser->readyState_ = ReadyStateComplete;
@@ -155,8 +182,18 @@ gboolean WebKitWebBrowser::load_failed_cb(WebKitWebView*, WebKitLoadEvent, gchar
         browser->CheckCertificate(uri);
         return TRUE;
     }
-    // A load that another one replaced is not an error page; the engine shows the others.
-    return g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
+    // A load that another one replaced is not an error page.
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return TRUE;
+    // A server that cannot be reached gets the program's notice, which the window shows, in
+    // place of the engine's page; a load that failed once its page had come keeps what came.
+    const bool beforeCommit = loadEvent != WEBKIT_LOAD_COMMITTED;
+    const auto failure = LoadFailureFor(error);
+    if (uri && beforeCommit && failure && browser->OnLoadFailed) {
+        browser->OnLoadFailed(uri, *failure);
+        return TRUE;
+    }
+    // The engine shows the others.
+    return FALSE;
 }
 
 void WebKitWebBrowser::CheckCertificate(const std::string& url) {
@@ -194,6 +231,8 @@ void WebKitWebBrowser::web_process_terminated_cb(WebKitWebView*,
 void WebKitWebBrowser::title_changed_cb(GObject*, GParamSpec*, gpointer self) {
     auto* browser = static_cast<WebKitWebBrowser*>(self);
     if (!browser->OnTitleChange || browser->interceptor_.InReplayPage()) return;
+    // A notice has no title, and the window keeps the one it had.
+    if (browser->notice_ != Notice::None) return;
     const char* title = webkit_web_view_get_title(browser->view_.get());
     browser->OnTitleChange(title ? title : "");
 }

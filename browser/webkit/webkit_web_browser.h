@@ -29,10 +29,8 @@ class WebKitWebBrowser : public platform::gtk::GtkControl<WebBrowser>,
                      platform::Container& parent, const platform::Rect& bounds);
     ~WebKitWebBrowser() override;
 
-    void Navigate(const std::string& url) override { interceptor_.Navigate(url); }
-    void Navigate(const std::string& url, const NavigationData& data) override {
-        interceptor_.Navigate(url, data);
-    }
+    void Navigate(const std::string& url) override;
+    void Navigate(const std::string& url, const NavigationData& data) override;
     void Stop() override { interceptor_.Stop(); }
     bool Busy() const override;
     int ReadyState() const override { return readyState_; }
@@ -42,6 +40,7 @@ class WebKitWebBrowser : public platform::gtk::GtkControl<WebBrowser>,
     void ExecScript(const std::string& script) override;
     void Focus() override;
     void ShowNotice(const std::string& url, const std::string& text) override;
+    void SetMuted(bool muted) override;
     void SetVisible(bool visible) override;
     bool Visible() const override;
 
@@ -56,8 +55,8 @@ class WebKitWebBrowser : public platform::gtk::GtkControl<WebBrowser>,
     void CertificateRefused(const std::string& url, GTlsCertificateFlags errors);
 
     static void load_changed_cb(WebKitWebView*, WebKitLoadEvent event, gpointer self);
-    static gboolean load_failed_cb(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
-                                   gpointer self);
+    static gboolean load_failed_cb(WebKitWebView*, WebKitLoadEvent loadEvent, gchar* uri,
+                                   GError* error, gpointer self);
     static gboolean load_failed_with_tls_errors_cb(WebKitWebView*, gchar* uri, GTlsCertificate*,
                                                    GTlsCertificateFlags errors, gpointer self);
     static void web_process_terminated_cb(WebKitWebView*, WebKitWebProcessTerminationReason reason,
@@ -70,8 +69,14 @@ class WebKitWebBrowser : public platform::gtk::GtkControl<WebBrowser>,
     glib::GRef<WebKitWebView> view_;
     // Hides the page while the control is hidden.
     glib::GRef<GtkWidget> curtain_;
+    // A notice of the program's in the view: asked for, until its load starts, then shown,
+    // until another load starts. Its loads are not the page's, and the program hears nothing
+    // of them.
+    enum class Notice { None, Asked, Shown };
+
     bool committed_ = false;
     int readyState_ = 0;
+    Notice notice_ = Notice::None;
     // The windows the pages open.
     PopupWindows popups_;
     // The check of the failed load's certificate, until the next load begins.

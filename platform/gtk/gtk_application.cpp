@@ -11,6 +11,7 @@
 #include "glib/gobject_ptr.h"
 #include "platform/controls.h"
 #include "platform/gtk/key_codes.h"
+#include "platform/gtk/loop_subscriptions.h"
 
 namespace platform::gtk {
 
@@ -257,6 +258,15 @@ void GtkPlatformApplication::event_handler_cb(GdkEvent* event, gpointer self) {
     application->currentEvent_ = outer;
     application->delivered_ = outerDelivered;
     if (dispatch) gtk_main_do_event(event);
+}
+
+std::unique_ptr<Subscription> GtkPlatformApplication::StartTimer(std::uint32_t ms,
+                                                                 std::function<void()> fired) {
+    return std::make_unique<LoopTimer>(ms, std::move(fired));
+}
+
+std::unique_ptr<Subscription> GtkPlatformApplication::WatchNetwork(std::function<void()> usable) {
+    return std::make_unique<NetworkWatch>(std::move(usable));
 }
 
 }  // namespace platform::gtk

@@ -39,6 +39,9 @@ class GtkPlatformApplication : public Application {
     std::string FromAnsiText(const std::string& ansi) const override;
     Rect WorkArea() const override;
     std::uint32_t TickCount() const override;
+    std::unique_ptr<Subscription> StartTimer(std::uint32_t ms,
+                                             std::function<void()> fired) override;
+    std::unique_ptr<Subscription> WatchNetwork(std::function<void()> usable) override;
 
     // Offers a message to the filter; true when the filter dropped it. For input that reaches
     // the program other than as an event (an engine's context-menu request).

@@ -116,6 +116,7 @@ GtkForm::GtkForm(GtkPlatformApplication& application, const ImageViewRegistry& i
     gtk_widget_add_events(
         window_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
     g_signal_connect(window_, "delete-event", G_CALLBACK(delete_cb), this);
+    g_signal_connect(window_, "window-state-event", G_CALLBACK(window_state_cb), this);
     g_signal_connect(window_, "button-press-event", G_CALLBACK(button_press_cb), this);
     g_signal_connect(window_, "motion-notify-event", G_CALLBACK(motion_cb), this);
     g_signal_connect(window_, "button-release-event", G_CALLBACK(button_release_cb), this);
@@ -145,6 +146,14 @@ Rect GtkForm::Bounds() const {
 
 void GtkForm::Minimize() {
     gtk_window_iconify(Window());
+}
+
+gboolean GtkForm::window_state_cb(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+    auto* form = static_cast<GtkForm*>(self);
+    const bool restored = (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) &&
+                          !(event->new_window_state & GDK_WINDOW_STATE_ICONIFIED);
+    if (restored && form->OnRestore) form->OnRestore();
+    return FALSE;
 }
 
 void GtkForm::BringToFront() {

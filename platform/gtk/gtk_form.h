@@ -54,6 +54,7 @@ class GtkForm : public Form, public ChildHost {
     static gboolean apply_shape_cb(gpointer self);
     static void size_allocate_cb(GtkWidget*, GdkRectangle* allocation, gpointer self);
     static gboolean delete_cb(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean window_state_cb(GtkWidget*, GdkEventWindowState* event, gpointer self);
     static gboolean button_press_cb(GtkWidget*, GdkEventButton* event, gpointer self);
     static gboolean button_release_cb(GtkWidget*, GdkEventButton*, gpointer self);
     void ArmDrag(HitCode code, guint button, double xRoot, double yRoot, guint32 time);

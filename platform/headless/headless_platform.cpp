@@ -41,6 +41,72 @@ void HeadlessApplication::Run() {
     if (onRun) onRun();
 }
 
+// Cancels its timer or watch when dropped.
+class HeadlessApplication::Handle : public Subscription {
+  public:
+    Handle(HeadlessApplication& application, std::uint64_t id)
+        : application_(application), id_(id) {}
+    ~Handle() override {
+        application_.timers_.erase(id_);
+        application_.networkWatches_.erase(id_);
+    }
+
+  private:
+    HeadlessApplication& application_;
+    std::uint64_t id_;
+};
+
+std::unique_ptr<Subscription> HeadlessApplication::StartTimer(std::uint32_t ms,
+                                                              std::function<void()> fired) {
+    const std::uint64_t id = nextId_++;
+    timers_[id] = {tickCount + ms, ms, std::move(fired)};
+    return std::make_unique<Handle>(*this, id);
+}
+
+std::unique_ptr<Subscription> HeadlessApplication::WatchNetwork(std::function<void()> usable) {
+    const std::uint64_t id = nextId_++;
+    networkWatches_[id] = std::move(usable);
+    return std::make_unique<Handle>(*this, id);
+}
+
+void HeadlessApplication::AdvanceTime(std::uint32_t ms) {
+    const std::uint32_t end = tickCount + ms;
+    for (;;) {
+        // The timer due first (the one started first among equals) that is due by the end.
+        auto next = timers_.end();
+        for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+            if (it->second.due - tickCount > end - tickCount) continue;
+            if (next == timers_.end() || it->second.due - tickCount < next->second.due - tickCount)
+                next = it;
+        }
+        if (next == timers_.end()) break;
+        tickCount = next->second.due;
+        // A timer fires once; what it calls may start or cancel others.
+        auto fired = std::move(next->second.fired);
+        timers_.erase(next);
+        fired();
+    }
+    tickCount = end;
+}
+
+void HeadlessApplication::NetworkComesBack() {
+    // A watch may be dropped, or another made, by what an earlier one calls.
+    std::vector<std::uint64_t> ids;
+    for (const auto& [id, usable] : networkWatches_) ids.push_back(id);
+    for (const auto id : ids) {
+        const auto it = networkWatches_.find(id);
+        if (it == networkWatches_.end()) continue;
+        auto usable = it->second;
+        usable();
+    }
+}
+
+std::vector<std::uint32_t> HeadlessApplication::PendingTimers() const {
+    std::vector<std::uint32_t> pauses;
+    for (const auto& [id, timer] : timers_) pauses.push_back(timer.pause);
+    return pauses;
+}
+
 std::string HeadlessApplication::ToAnsiText(const std::string& utf8) const {
     std::string ansi;
     for (std::size_t i = 0; i < utf8.size(); ++i) {

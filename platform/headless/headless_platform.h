@@ -76,6 +76,11 @@ class HeadlessForm : public HeadlessControl<Form> {
         minimized = false;
     }
     void SetMinimumSize(int width, int height) override { minimumSize = {width, height}; }
+    // The player brings the minimised window back from the taskbar.
+    void RestoreFromTaskbar() {
+        minimized = false;
+        if (OnRestore) OnRestore();
+    }
     void BeginMoveDrag() override { ++moveDrags; }
     void SetFont(const std::string& family, int pixels) override { font = {family, pixels}; }
     void SetDialogFrame(const std::string& family, int pixels) override {
@@ -305,6 +310,17 @@ class HeadlessApplication : public Application {
     std::string FromAnsiText(const std::string& ansi) const override { return ansi; }
     Rect WorkArea() const override { return workArea; }
     std::uint32_t TickCount() const override { return tickCount; }
+    std::unique_ptr<Subscription> StartTimer(std::uint32_t ms,
+                                             std::function<void()> fired) override;
+    std::unique_ptr<Subscription> WatchNetwork(std::function<void()> usable) override;
+
+    // Lets `ms` milliseconds pass, firing the timers that fall due on the way, in order.
+    void AdvanceTime(std::uint32_t ms);
+    // The network comes back: every watch hears of it.
+    void NetworkComesBack();
+    // Timers started and not yet fired or cancelled, and the pause each was started with.
+    std::vector<std::uint32_t> PendingTimers() const;
+    std::size_t NetworkWatches() const { return networkWatches_.size(); }
 
     // Offers a message to the installed filter, as the loop would; true when it was dropped.
     bool Dispatch(const Msg& msg);
@@ -323,10 +339,21 @@ class HeadlessApplication : public Application {
     std::function<void()> onRun;
 
   private:
+    struct Timer {
+        std::uint32_t due;
+        std::uint32_t pause;
+        std::function<void()> fired;
+    };
+    class Handle;
+
     Form* mainForm_ = nullptr;
     MessageFilter filter_;
     bool terminated_ = false;
     bool ran_ = false;
+    // By the number each was started with, so that timers due at once fire in that order.
+    std::map<std::uint64_t, Timer> timers_;
+    std::map<std::uint64_t, std::function<void()>> networkWatches_;
+    std::uint64_t nextId_ = 1;
 };
 
 class HeadlessToolkit : public Toolkit {

@@ -4,6 +4,7 @@
 
 using browser::CertificateProblem;
 using browser::CertificateProblems;
+using browser::LoadFailure;
 
 namespace {
 
@@ -34,6 +35,29 @@ TEST(PageNotices, CertificateNoticeNamesTheAddressAndEveryReason) {
 TEST(PageNotices, CrashLoopNoticesTellWhatThePlayerCanDo) {
     EXPECT_NE(core::GameCrashLoopNotice().find("F5"), std::string::npos);
     EXPECT_NE(core::LoginCrashLoopNotice().find("重新启动"), std::string::npos);
+}
+
+TEST(PageNotices, LoadFailureNoticesNameTheAddressTheReasonAndTheRetry) {
+    const std::string address = "http://login.example:8080/enter?x=1";
+    const struct {
+        LoadFailure why;
+        std::string reason;
+    } cases[] = {
+        {LoadFailure::Refused, "服务器拒绝了连接"},
+        {LoadFailure::NameNotFound, "找不到服务器的地址"},
+        {LoadFailure::TimedOut, "服务器没有及时响应"},
+        {LoadFailure::Offline, "网络不通"},
+        {LoadFailure::Other, "网络连接出错"},
+        {static_cast<LoadFailure>(99), "网络连接出错"},
+    };
+    const std::string common = "。网络恢复后，页面会自动重新加载。";
+    for (const auto& c : cases) {
+        const std::string login = core::LoginLoadFailureNotice(address, c.why);
+        EXPECT_EQ(login, "无法打开 " + address + "：" + c.reason + common);
+        // Only the game window has a key to try at once; the launcher tries by itself.
+        EXPECT_EQ(core::GameLoadFailureNotice(address, c.why), login + "按 F5 可立即重试。");
+        EXPECT_EQ(login.find("F5"), std::string::npos);
+    }
 }
 
 }  // namespace
