@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/application.h"
 #include "glib/gobject_ptr.h"
+#include "platform/application.h"
 
 namespace platform::gtk {
 
