@@ -13,7 +13,7 @@ from pathlib import Path
 
 import harness
 from harness import wait_until
-from tray_host import SessionBus, Watcher
+from testkit.tray_host import SessionBus, Watcher
 
 RESTORED = {"x": 192, "y": 108, "width": 1536, "height": 864}
 INSIDE = (RESTORED["x"] + 700, RESTORED["y"] + 400)
