@@ -43,6 +43,11 @@ bool ConfirmsClearing(std::string_view utf8) {
     static constexpr std::u32string_view Word = U"yes";
     if (points.size() != Word.size()) return false;
     for (std::size_t i = 0; i < points.size(); ++i) {
+        // Windows' wide characters are 16 bits: a code point beyond them would reach towlower
+        // cut down to its low bits. None of those is part of the word.
+        if constexpr (sizeof(std::wint_t) < sizeof(char32_t)) {
+            if (points[i] > 0xFFFF) return false;
+        }
         // The C library's lower-casing follows the user's locale, as the program always did.
         const auto lower = std::towlower(static_cast<std::wint_t>(points[i]));
         if (static_cast<char32_t>(lower) != Word[i]) return false;

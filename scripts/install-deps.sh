@@ -18,6 +18,10 @@ packages=(
     # installing and packaging: the menu entry's and metainfo's validators, the Debian package
     # tools (dpkg-shlibdeps finds the package's dependencies) and lintian
     desktop-file-utils appstream dpkg-dev file lintian
+    # the Windows build: the mingw-w64 cross compiler (posix threads), GoogleTest's sources to
+    # build it for Windows, Wine to run the Windows tests, and the Chinese locale that gives
+    # Wine a Chinese system code page
+    g++-mingw-w64-x86-64-posix googletest wine64 locales
 )
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -29,9 +33,16 @@ missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# Wine takes its system code page from the C library's locale: LANG=zh_CN.UTF-8 gives code page
+# 936 only where that locale exists.
+if ! locale -a 2>/dev/null | grep -qx 'zh_CN.utf8'; then
+    sed -i 's/^# *\(zh_CN.UTF-8 UTF-8\)$/\1/' /etc/locale.gen
+    grep -qx 'zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' >>/etc/locale.gen
+    locale-gen >/dev/null
+fi
