@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+
 #include "core/page_notices.h"
 #include "program_fixture.h"
 
@@ -26,7 +29,7 @@ struct LoadFailureTest : WholeProgramTest {
         return App().Dispatch({gameBrowser->PageHandle(), msg::KeyDown, key, 0});
     }
     // How many times `browser` was sent to `url`.
-    static long Tries(const FakeWebBrowser& browser, const std::string& url) {
+    static std::ptrdiff_t Tries(const FakeWebBrowser& browser, const std::string& url) {
         return std::count(browser.navigations.begin(), browser.navigations.end(), url);
     }
 
@@ -37,7 +40,7 @@ struct LoadFailureTest : WholeProgramTest {
 TEST_F(LoadFailureTest, TheLauncherShowsItsNoticeAndTriesAgainAfterAGrowingPause) {
     ASSERT_NE(loginPage.find("login.html"), std::string::npos);
     const std::uint32_t pauses[] = {3'000, 6'000, 12'000, 24'000, 48'000, 60'000, 60'000};
-    long tries = Tries(*launcherBrowser, loginPage);
+    auto tries = Tries(*launcherBrowser, loginPage);
     for (const auto pause : pauses) {
         launcherBrowser->RaiseLoadFailed(loginPage, LoadFailure::Refused);
         EXPECT_EQ(launcherBrowser->notices.back(),
@@ -70,7 +73,7 @@ TEST_F(LoadFailureTest, ThePageThatComesWhileATryWaitsCancelsIt) {
     // The player typed another address, say, and it came.
     launcherBrowser->RaiseNavigateComplete("http://127.0.0.1:18765/register.html");
     EXPECT_TRUE(App().PendingTimers().empty());
-    const long tries = Tries(*launcherBrowser, loginPage);
+    const auto tries = Tries(*launcherBrowser, loginPage);
     App().AdvanceTime(120'000);
     App().NetworkComesBack();
     EXPECT_EQ(Tries(*launcherBrowser, loginPage), tries);
@@ -81,7 +84,7 @@ TEST_F(LoadFailureTest, TheNetworkComingBackTriesAtOnce) {
     launcherBrowser->RaiseLoadFailed(loginPage, LoadFailure::Offline);
     ASSERT_EQ(App().PendingTimers(), std::vector<std::uint32_t>{6'000});
     ASSERT_EQ(App().NetworkWatches(), 1u);
-    const long tries = Tries(*launcherBrowser, loginPage);
+    const auto tries = Tries(*launcherBrowser, loginPage);
     App().NetworkComesBack();
     EXPECT_EQ(Tries(*launcherBrowser, loginPage), tries + 1);
     EXPECT_EQ(launcherBrowser->navigations.back(), loginPage);
@@ -117,7 +120,7 @@ TEST_F(LoadFailureTest, TheGameWindowShowsItsNoticeAndTriesAgain) {
     EXPECT_EQ(
         gameBrowser->notices[0],
         (FakeWebBrowser::Notice{Game, core::GameLoadFailureNotice(Game, LoadFailure::Refused)}));
-    const long tries = Tries(*gameBrowser, Game);
+    const auto tries = Tries(*gameBrowser, Game);
     App().AdvanceTime(3'000);
     EXPECT_EQ(Tries(*gameBrowser, Game), tries + 1);
     EXPECT_EQ(gameBrowser->navigations.back(), Game);
@@ -130,7 +133,7 @@ TEST_F(LoadFailureTest, F5InTheGameWindowTriesAtOnce) {
     gameBrowser->RaiseLoadFailed(Game, LoadFailure::TimedOut);
     gameBrowser->RaiseLoadFailed(Game, LoadFailure::TimedOut);
     ASSERT_EQ(App().PendingTimers(), std::vector<std::uint32_t>{6'000});
-    const long tries = Tries(*gameBrowser, Game);
+    const auto tries = Tries(*gameBrowser, Game);
     EXPECT_TRUE(Key(vk::F5));
     EXPECT_EQ(Tries(*gameBrowser, Game), tries + 1);
     // The reload is the try the pause waited for: no second one follows it.
@@ -161,7 +164,7 @@ TEST_F(LoadFailureTest, NothingIsTriedWhileThePlayerHasPutTheGameAway) {
 
         app.Dispatch({game.PageHandle(), msg::KeyDown, vk::F9, 0});
         EXPECT_TRUE(app.PendingTimers().empty());
-        const long tries = Tries(game, Game);
+        const auto tries = Tries(game, Game);
         app.AdvanceTime(300'000);
         app.NetworkComesBack();
         EXPECT_EQ(Tries(game, Game), tries);
