@@ -137,6 +137,8 @@ def terminate_tree(proc: subprocess.Popen[bytes], tag: bytes) -> int:
 
 # The floor taking the client's engine steps (--floor-steps).
 FLOOR_STEPS = "floor-steps"
+# The floor taking the client's road to the game: a login page, then a link (the warm start).
+FLOOR_LOGIN = "floor-login"
 
 # Where the launcher puts itself, and its size; the game window's restored size and place on
 # the bench's 1920x1080 screen (80 % of the work area, centred).

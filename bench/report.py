@@ -7,7 +7,7 @@ from __future__ import annotations
 import statistics
 from dataclasses import asdict, dataclass
 
-from contestants import FLOOR_STEPS, Contestant, Run
+from contestants import FLOOR_LOGIN, FLOOR_STEPS, Contestant, Run
 
 REFERENCE_LABELS = {"floor": "floor", "browser": "full browser"}
 
@@ -297,6 +297,7 @@ def print_handoff_report(contestants: list[Contestant], summary: dict, figures: 
 WARM_KEYS = ("ready_ms", "page_ms", "page_to_ready_ms", "login_ms", "handoff_to_ready_ms",
              "scripts_downloaded", "scripts_revalidated", "cold_ready_ms", "cold_page_to_ready_ms",
              "cold_scripts_downloaded")
+WARM_PAIRED_KEYS = ("ready_ms", "handoff_to_ready_ms", "page_to_ready_ms")
 
 
 def summarise_warm(runs: list[Run]) -> dict:
@@ -305,7 +306,18 @@ def summarise_warm(runs: list[Run]) -> dict:
     # Not the median: a file downloaded again in any run is one too many.
     for key in ("scripts_downloaded", "scripts_revalidated"):
         out[f"{key}_max"] = max((r.metrics[key] for r in good), default=None)
+    # Each round's runs follow one another: their ratio is less at the mercy of what else the
+    # machine was doing than the ratio of the medians.
+    for key in WARM_PAIRED_KEYS:
+        out[f"{key}_by_round"] = {str(r.round): r.metrics[key] for r in good if key in r.metrics}
     return out
+
+
+def _paired(prog: dict, other: dict, key: str) -> str:
+    """The median of each round's own ratio of `key`, the program's to the other's, as a note."""
+    mine, theirs = prog[f"{key}_by_round"], other[f"{key}_by_round"]
+    ratios = [mine[n] / theirs[n] for n in mine if n in theirs and theirs[n] > 0]
+    return f"paired {statistics.median(ratios):.2f}x" if ratios else ""
 
 
 def warm_figures(summary: dict, key: str = "program") -> list[Figure]:
@@ -316,19 +328,27 @@ def warm_figures(summary: dict, key: str = "program") -> list[Figure]:
                   prog["scripts_downloaded_max"], "files", 0),
            figure("warm start: cacheable script files revalidated, 304 (most in a run)",
                   prog["scripts_revalidated_max"], "files", 0)]
-    floor, road = summary.get("floor"), summary.get("floor-login")
-    if floor is not None:
-        out.append(figure("warm start: game page asked → game ready, program / floor",
-                          ratio(prog["page_to_ready_ms_median"], floor["page_to_ready_ms_median"]),
-                          "x", 1.00))
+    floor, road = summary.get("floor"), summary.get(FLOOR_LOGIN)
     if road is not None:
+        # The same road: a login page, then the game page; the program's through its hand-off
+        # into the game window.
         out.append(figure("warm start: exec → game ready, program / floor with the login page "
                           "first", ratio(prog["ready_ms_median"], road["ready_ms_median"]), "x",
-                          1.00))
+                          1.00, _paired(prog, road, "ready_ms")))
+        out.append(figure("warm start: hand-off → game ready, program / floor with the login "
+                          "page first", ratio(prog["handoff_to_ready_ms_median"],
+                                              road["handoff_to_ready_ms_median"]), "x", 1.00,
+                          _paired(prog, road, "handoff_to_ready_ms")))
     if floor is not None:
-        # The program shows its login page first by design; the floor opens the game page.
+        # The floor that opens the game page alone has no login page before it, which the
+        # program shows first by design.
+        out.append(figure("warm start: game page asked → game ready, program / floor on the game "
+                          "page alone", ratio(prog["page_to_ready_ms_median"],
+                                              floor["page_to_ready_ms_median"]), "x", None,
+                          _paired(prog, floor, "page_to_ready_ms")))
         out.append(figure("warm start: exec → game ready, program / floor on the game page alone",
-                          ratio(prog["ready_ms_median"], floor["ready_ms_median"]), "x", None))
+                          ratio(prog["ready_ms_median"], floor["ready_ms_median"]), "x", None,
+                          _paired(prog, floor, "ready_ms")))
     return out
 
 
@@ -372,10 +392,16 @@ GAME_CALLS_TARGET = 1.10
 
 
 def summarise_calls(runs: list[Run]) -> dict:
-    return _summarise(runs, tuple(f"{where}_{name}_{kind}" for where, _ in CALL_PLACES
-                                  for name in (*CALL_NAMES, CALL_LOOP)
-                                  for kind in ("ns", "tree_ns", "wall_ns"))
-                      + tuple(f"{where}_wrapped" for where, _ in CALL_PLACES))
+    keys = tuple(f"{where}_{name}_{kind}" for where, _ in CALL_PLACES
+                 for name in (*CALL_NAMES, CALL_LOOP) for kind in ("ns", "tree_ns", "wall_ns"))
+    out = _summarise(runs, keys + tuple(f"{where}_wrapped" for where, _ in CALL_PLACES))
+    # What the machine does beside a run only ever adds to a call's time, and it moves every
+    # figure of a page together by up to half: the fastest of all the runs is the one nearest
+    # the call's own cost.
+    good = [r for r in runs if r.ok and not r.warmup]
+    for key in keys:
+        out[f"{key}_best"] = min((r.metrics[key] for r in good if key in r.metrics), default=None)
+    return out
 
 
 def calls_figures(summary: dict, key: str = "program") -> list[Figure]:
@@ -386,10 +412,10 @@ def calls_figures(summary: dict, key: str = "program") -> list[Figure]:
     for where, place in reversed(CALL_PLACES):
         for name in CALL_NAMES:
             out.append(figure(f"{CALL_LABELS[name]}, {place} / floor",
-                              ratio(prog[f"{where}_{name}_ns_median"],
-                                    floor[f"game_{name}_ns_median"]), "x",
+                              ratio(prog[f"{where}_{name}_ns_best"],
+                                    floor[f"game_{name}_ns_best"]), "x",
                               GAME_CALLS_TARGET if where == "game" else None,
-                              note=_amount(prog[f"{where}_{name}_ns_median"], "ns")))
+                              note=_amount(prog[f"{where}_{name}_ns_best"], "ns")))
     return out
 
 
@@ -408,10 +434,10 @@ def print_calls_report(contestants: list[Contestant], summary: dict, figures: li
             wrapped = s[f"{where}_wrapped_median"]
             rows.append([f"{c.label}, {place}" if place else c.label, f"{s['ok']}/{s['attempted']}",
                          "—" if wrapped is None else f"{wrapped:.0f} of {len(CALL_NAMES)}",
-                         *(fmt(s[f"{where}_{name}_ns_median"], "ns", 1) for name in names)])
+                         *(fmt(s[f"{where}_{name}_ns_best"], "ns", 1) for name in names)])
     print_table(cols, rows)
     print("(CPU time of the page's thread per call, the loop's own included: the fastest pass "
-          "of each run, median of the runs)")
+          "of all the runs)")
     print_figures("The program against the floor", figures)
 
 

@@ -17,7 +17,8 @@ from accounting import cpu_over, memory_text, take_memory
 from bench_site import (BEACON_PATH, CALLS_MARK_PATH, CALLS_PATH, GAME_PATH, GAME_URL, HANDOFF_PATH,
                         HEARTBEAT_PATH, HOST, PAGE_URL, PORT, WARM_FILES, WARM_GAME_PATH,
                         WARM_GAME_URL, WARM_SCRIPTS, Arrival, holds_socket)
-from contestants import GAME_GEOMETRY, LAUNCHER_GEOMETRY, Contestant, Run, RunFailed, Session
+from contestants import (FLOOR_LOGIN, GAME_GEOMETRY, LAUNCHER_GEOMETRY, Contestant, Run, RunFailed,
+                         Session)
 from testkit import memory, processes
 from window_watch import WindowWatch
 
@@ -407,9 +408,8 @@ def _windows_text(s: Session) -> str:
     return "; ".join(shown) if shown else "none shown"
 
 
-# The warm-start scenario's floor that takes the program's road to the game: the hand-off page
-# first, then a link to the game page, in one web view.
-FLOOR_LOGIN = "floor-login"
+# The warm-start scenario's floor that takes the program's road to the game opens this copy of
+# the hand-off page, whose link goes to the game page, in one web view.
 WARM_LOGIN_PATH = "/warm/login.html"
 # After the first start's game page loaded, before the contestant is ended: the engine writes
 # what it caches once each file has come, and is given the time to.
@@ -574,8 +574,8 @@ def _busiest_thread_ns(before: dict[tuple[int, int], int], after: dict[tuple[int
 CALLS_GAME_PATH = "/calls/game.html"
 CALLS_GAME_URL = f"http://{HOST}:{PORT}{CALLS_GAME_PATH}"
 CALLS_TIMEOUT_S = 90.0  # from the start to a page's report of its calls
-CALLS = 500_000
-CALLS_PASSES = 5
+CALLS = 250_000
+CALLS_PASSES = 10
 
 
 class WrapperScenario(Scenario):
@@ -600,7 +600,7 @@ class WrapperScenario(Scenario):
 
     def describe(self, runs: int) -> str:
         return (f"Decoding functions called in a loop, the page's CPU time per call: the fastest "
-                f"of {CALLS_PASSES} passes of {CALLS:,} calls, median of {runs} runs each")
+                f"of {CALLS_PASSES} passes of {CALLS:,} calls in {runs} runs each")
 
     def _page(self, where: str, link: str) -> bytes:
         return (self.page.replace(b"@WHERE@", where.encode()).replace(b"@LINK@", link.encode())
