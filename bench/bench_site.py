@@ -1,8 +1,11 @@
 """The bench's web server: it serves demo-site/ on 127.0.0.1:18766 with a load callback added to
-every page (and a heartbeat to the game page), and tells the requests of the contestant being measured from anyone else's."""
+every page (and a heartbeat to the game page), and the warm-start scenario's game page with its
+cacheable script files; and it tells the requests of the contestant being measured from anyone
+else's."""
 
 from __future__ import annotations
 
+import hashlib
 import os
 import threading
 from dataclasses import dataclass
@@ -35,6 +38,21 @@ HEARTBEAT_S = 1.0
 HEARTBEAT = (b"<script>setInterval(function(){fetch('/__heartbeat?t='+Date.now())},"
              + str(int(HEARTBEAT_S * 1000)).encode() + b")</script>")
 
+# The warm-start scenario's game page: the demo's game, loading six script files of 300 KB that
+# any cache may keep for a day (with an ETag, for a cache that asks again). Everything else the
+# server sends is never to be stored, so these files are the only thing a second start can take
+# from its cache.
+WARM_GAME_PATH = "/warm/game.html"
+WARM_GAME_URL = f"http://{HOST}:{PORT}{WARM_GAME_PATH}"
+WARM_SCRIPTS = 6
+WARM_SCRIPT_BYTES = 300 * 1024
+WARM_SCRIPT_PATHS = tuple(f"/warm/js/bundle{n}.js" for n in range(WARM_SCRIPTS))
+WARM_CACHE_CONTROL = "max-age=86400"
+
+# The wrapper-cost scenario's page (wrapper-calls.html) asks for the mark just before and just
+# after each stretch of calls, and reports its own timings at the end.
+CALLS_PATH = "/__calls"
+CALLS_MARK_PATH = "/__calls/mark"
 
 @dataclass
 class Arrival:
@@ -45,6 +63,7 @@ class Arrival:
     page: str             # path of the page that made the request (from Referer), or ""
     inode: str | None     # of the connection's client end, to find out whose it is
     mine: bool | None = None  # None: not checked yet
+    revalidated: bool = False  # answered 304: the client's copy is still the server's
 
 
 class Beacons:
@@ -69,6 +88,7 @@ class Beacons:
         self._owner: Callable[[int], bool] | None = None
         self._pages: dict[str, bytes] = {}
         self._arrivals: list[Arrival] = []
+        self._on_mark: Callable[[str], None] | None = None
         self.deferred = False
         self.foreign = 0
 
@@ -83,18 +103,32 @@ class Beacons:
             self._owner = owner
             self._pages = dict(pages or {})
             self._arrivals = []
+            self._on_mark = None
             self.deferred = deferred
             self.foreign = 0
             self._event.clear()
+
+    def on_mark(self, hook: Callable[[str], None] | None) -> None:
+        """Until the next run, `hook(query)` runs for every request for the mark, before it is
+        answered: the page that asked waits for it."""
+        with self._lock:
+            self._on_mark = hook
+
+    def mark(self, query: str) -> None:
+        with self._lock:
+            hook = self._on_mark
+        if hook is not None:
+            hook(query)
 
     def page(self, path: str) -> bytes | None:
         with self._lock:
             return self._pages.get(path)
 
-    def arrived(self, now: float, path: str, query: str, page: str, port: int) -> None:
+    def arrived(self, now: float, path: str, query: str, page: str, port: int,
+                revalidated: bool = False) -> None:
         inode = client_socket_inode(port)
         with self._changed:
-            self._arrivals.append(Arrival(now, path, query, page, inode))
+            self._arrivals.append(Arrival(now, path, query, page, inode, revalidated=revalidated))
             self._changed.notify_all()
 
     def arrivals(self, known: int, timeout: float) -> list[Arrival]:
@@ -139,21 +173,74 @@ class Beacons:
 
 
 
+def warm_script(number: int) -> bytes:
+    """A bundle of exactly `WARM_SCRIPT_BYTES` bytes that does a little work when it runs: a
+    table the engine has to parse, as a game's bundles are mostly code to parse."""
+    head = b"(function () {\n  var table = ["
+    tail = f"];\n  window.warmBundle{number} = table.length;\n}})();\n".encode()
+    items = bytearray()
+    i = 0
+    while True:
+        item = f"{(i * 7919 + number) % 100000},".encode()
+        if len(head) + len(items) + len(item) + len(tail) > WARM_SCRIPT_BYTES:
+            break
+        items += item
+        i += 1
+    padding = b" " * (WARM_SCRIPT_BYTES - len(head) - len(items) - len(tail))
+    return head + bytes(items) + padding + tail
+
+
+WARM_FILES = {path: warm_script(n) for n, path in enumerate(WARM_SCRIPT_PATHS)}
+WARM_ETAGS = {path: f'"{hashlib.sha256(body).hexdigest()[:16]}"' for path, body in WARM_FILES.items()}
+
+
+def _warm_game_page() -> bytes:
+    game = (SITE / "game.html").read_bytes()
+    scripts = "".join(f'<script src="{path}"></script>\n' for path in WARM_SCRIPT_PATHS).encode()
+    at = game.lower().find(b"</head>")
+    return game[:at] + scripts + game[at:] if at >= 0 else scripts + game
+
+
+def _revalidated(request: Request, path: str) -> bool:
+    """Whether the client asks for a warm-start script file it holds the current copy of."""
+    tags = request.headers.get("if-none-match", "")
+    return path in WARM_ETAGS and (tags.strip() == "*" or WARM_ETAGS[path] in tags)
+
+
+def _serve_warm(request: Request, path: str) -> Response:
+    if path == WARM_GAME_PATH:
+        return Response(200, _with_callbacks(_warm_game_page(), heartbeat=False),
+                        "text/html; charset=utf-8")
+    headers = [("Cache-Control", WARM_CACHE_CONTROL), ("ETag", WARM_ETAGS[path])]
+    if _revalidated(request, path):
+        return Response(304, b"", None, headers)
+    return Response(200, WARM_FILES[path], "text/javascript", headers)
+
+
+def _with_callbacks(body: bytes, heartbeat: bool) -> bytes:
+    added = BEACON + (HEARTBEAT if heartbeat else b"")
+    at = body.lower().rfind(b"</body>")
+    return body[:at] + added + body[at:] if at >= 0 else body + added
+
+
 def _serve(beacons: Beacons, request: Request) -> Response:
     path = _path_of(request)
-    if path in (BEACON_PATH, HANDOFF_PATH, HEARTBEAT_PATH):
+    if path == CALLS_MARK_PATH:
+        beacons.mark(request.query)
+        return Response(204)
+    if path in (BEACON_PATH, HANDOFF_PATH, HEARTBEAT_PATH, CALLS_PATH):
         return Response(204)
     page = beacons.page(path)
     if page is not None:
         return Response(200, page, "text/html; charset=utf-8")
+    if path == WARM_GAME_PATH or path in WARM_FILES:
+        return _serve_warm(request, path)
     file = file_under(SITE, path)
     if file is None:
         return Response(404, b"not found\n", "text/plain; charset=utf-8")
     body, ctype = file.read_bytes(), content_type(file)
     if ctype.startswith("text/html"):
-        added = BEACON + (HEARTBEAT if path == GAME_PATH else b"")
-        at = body.lower().rfind(b"</body>")
-        body = body[:at] + added + body[at:] if at >= 0 else body + added
+        body = _with_callbacks(body, heartbeat=path == GAME_PATH)
     return Response(200, body, ctype)
 
 
@@ -165,11 +252,13 @@ def _answered(beacons: Beacons, request: Request) -> None:
     referer = request.headers.get("referer", "")
     referer_path = urlsplit(referer).path if referer else ""
     if beacons.deferred:
-        beacons.arrived(request.at, path, request.query, referer_path, port)
+        beacons.arrived(request.at, path, request.query, referer_path, port,
+                        revalidated=_revalidated(request, path))
     elif path == BEACON_PATH:
         if beacons.from_contestant(port):
             beacons.hit(request.at, referer_path)
-    elif path not in (HANDOFF_PATH, HEARTBEAT_PATH) and beacons.from_contestant(port):
+    elif (path not in (HANDOFF_PATH, HEARTBEAT_PATH, CALLS_PATH, CALLS_MARK_PATH)
+          and beacons.from_contestant(port)):
         beacons.request_seen(request.at)
 
 

@@ -6,6 +6,7 @@ from __future__ import annotations
 import argparse
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -80,6 +81,34 @@ class Session:
     display: str = ""
     is_program: bool = True
     screen: Screen | None = None
+    # Ends the contestant the way a user's session ends it and starts it again on the same
+    # profile, serving `pages` (see Scenario.pages) this time; set by run_once.
+    start_again: Callable[[dict[str, bytes]], None] | None = None
+
+
+def end_normally(proc: subprocess.Popen[bytes], tag: bytes, timeout_s: float = 10.0) -> int:
+    """SIGTERM to the contestant's own process alone, as a desktop ends a program when the
+    session ends, and wait for its whole tree to be gone: the program and the full browser end
+    as they do when closed, writing out what they keep; the engine's helpers quit once their
+    program is gone. What is still there after `timeout_s` is ended as terminate_tree ends it.
+    Returns the number of processes that had to be killed."""
+    try:
+        os.kill(proc.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    deadline = time.monotonic() + timeout_s
+    seen: set[int] = set()
+    while time.monotonic() < deadline:
+        proc.poll()
+        processes.reap(seen)
+        tree = processes.run_tree(proc.pid, tag)
+        if not tree:
+            proc.wait()
+            processes.reap_orphans(KEEP_CHILDREN)
+            return 0
+        seen.update(tree)
+        time.sleep(0.05)
+    return terminate_tree(proc, tag)
 
 
 def terminate_tree(proc: subprocess.Popen[bytes], tag: bytes) -> int:
@@ -105,6 +134,8 @@ def terminate_tree(proc: subprocess.Popen[bytes], tag: bytes) -> int:
 
 # The floor taking the client's engine steps (--floor-steps).
 FLOOR_STEPS = "floor-steps"
+# The floor taking the client's road to the game: a login page, then a link (the warm start).
+FLOOR_LOGIN = "floor-login"
 
 # Where the launcher puts itself, and its size; the game window's restored size and place on
 # the bench's 1920x1080 screen (80 % of the work area, centred).
@@ -180,34 +211,49 @@ def run_once(contestant: Contestant, scenario: Measurement, run: Run, display: s
              beacons: Beacons, verbose: bool, screen: Screen | None = None) -> Run:
     root = Path(tempfile.mkdtemp(prefix=f"tessarin-bench-{contestant.key}-"))
     tag = f"{INVOCATION}.{uuid.uuid4().hex[:12]}"
-    proc = None
+    run_tag = f"{RUN_TAG_VAR}={tag}".encode()
+    session: Session | None = None
     log = root / "output.log"
     try:
         env = clean_env(display, root, tag)
         argv = contestant.argv(root / "profile")
-        pid_ready, holder = threading.Event(), {}
-        with open(log, "wb") as out:
-            beacons.arm(connection_owner(pid_ready, holder, f"{RUN_TAG_VAR}={tag}".encode()),
-                        pages=scenario.pages(contestant), deferred=scenario.deferred)
-            started = time.monotonic()
-            try:
-                proc = subprocess.Popen(argv, env=env, cwd=env["HOME"], stdin=subprocess.DEVNULL,
-                                        stdout=out, stderr=subprocess.STDOUT,
-                                        start_new_session=True)
-            except OSError as e:
-                raise RunFailed(f"cannot start {argv[0]}: {e.strerror}") from e
-            holder["pid"] = proc.pid
-            pid_ready.set()
-        session = Session(proc=proc, started=started, tag=f"{RUN_TAG_VAR}={tag}".encode(),
-                          beacons=beacons, contestant=contestant.key, display=display,
-                          is_program=contestant.is_program, screen=screen)
+
+        def start(pages: dict[str, bytes]) -> tuple[subprocess.Popen[bytes], float]:
+            pid_ready, holder = threading.Event(), {}
+            with open(log, "ab") as out:
+                beacons.arm(connection_owner(pid_ready, holder, run_tag), pages=pages,
+                            deferred=scenario.deferred)
+                started = time.monotonic()
+                try:
+                    proc = subprocess.Popen(argv, env=env, cwd=env["HOME"],
+                                            stdin=subprocess.DEVNULL, stdout=out,
+                                            stderr=subprocess.STDOUT, start_new_session=True)
+                except OSError as e:
+                    raise RunFailed(f"cannot start {argv[0]}: {e.strerror}") from e
+                holder["pid"] = proc.pid
+                pid_ready.set()
+            return proc, started
+
+        def start_again(pages: dict[str, bytes]) -> None:
+            assert session is not None
+            killed = end_normally(session.proc, run_tag)
+            run.metrics["first_exit_code"] = float(session.proc.returncode)
+            if killed:
+                run.metrics["killed_at_first_exit"] = float(killed)
+            session.proc, session.started = start(pages)
+
+        proc, started = start(scenario.pages(contestant))
+        session = Session(proc=proc, started=started, tag=run_tag, beacons=beacons,
+                          contestant=contestant.key, display=display,
+                          is_program=contestant.is_program, screen=screen,
+                          start_again=start_again)
         scenario.measure(session, run)
         run.ok = True
     except RunFailed as e:
         run.error = str(e)
     finally:
-        if proc is not None:
-            killed = terminate_tree(proc, f"{RUN_TAG_VAR}={tag}".encode())
+        if session is not None:
+            killed = terminate_tree(session.proc, run_tag)
             run.metrics["killed_at_exit"] = float(killed)
         if beacons.foreign:
             # Requests from other programs on this machine; they were served but not counted.
@@ -220,4 +266,3 @@ def run_once(contestant: Contestant, scenario: Measurement, run: Run, display: s
                 print("    " + tail.replace("\n", "\n    "), file=sys.stderr)
         shutil.rmtree(root, ignore_errors=True)
     return run
-

@@ -1,10 +1,14 @@
 // The benchmark's floor: the least a program on the same engine can do to show a page in a
 // window of the launcher's size and place (or of the size and place given after the page, as
 // the hand-off scenario gives the game window's). Anything the real program costs beyond this is
-// its own. --sandbox and --blank-first add the two engine steps the client takes by design.
+// its own. --sandbox and --blank-first add the two engine steps the client takes by design. Like
+// the client, it keeps the engine's data and caches in the XDG folders (the engine's default for
+// a program of this name), so a second start finds what the first left there.
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -19,6 +23,11 @@ void load_changed_cb(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
     const char* page = pageAfterBlank;
     pageAfterBlank = nullptr;
     webkit_web_view_load_uri(view, page);
+}
+
+gboolean terminate_cb(gpointer) {
+    gtk_main_quit();
+    return G_SOURCE_CONTINUE;
 }
 
 }  // namespace
@@ -61,6 +70,9 @@ int main(int argc, char** argv) {
     gtk_window_set_default_size(GTK_WINDOW(window), width, height);
     gtk_window_move(GTK_WINDOW(window), left, top);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    // Ended as a session ends a program, it leaves as when its window is closed, as the client
+    // does: the warm-start scenario ends both that way before their second start.
+    g_unix_signal_add(SIGTERM, terminate_cb, nullptr);
 
     GtkWidget* view = webkit_web_view_new();
     gtk_container_add(GTK_CONTAINER(window), view);

@@ -7,26 +7,27 @@ from __future__ import annotations
 import statistics
 from dataclasses import asdict, dataclass
 
-from contestants import FLOOR_STEPS, Contestant, Run
+from contestants import FLOOR_LOGIN, FLOOR_STEPS, Contestant, Run
 
 REFERENCE_LABELS = {"floor": "floor", "browser": "full browser"}
 
 
 @dataclass
 class Figure:
-    """One figure of the program with its target: `value` ≤ `target`, in `unit`."""
+    """One figure of the program with its target: `value` ≤ `target`, in `unit`; a figure
+    without a target is there for reference."""
     name: str
     value: float | None
-    unit: str            # "x" (a ratio), "ms", "%", "MB"
-    target: float
-    met: bool | None     # None when the value could not be measured
+    unit: str            # "x" (a ratio), "ms", "%", "MB", "files"
+    target: float | None
+    met: bool | None     # None when the value could not be measured, or there is no target
     note: str = ""
 
     def value_text(self) -> str:
         return _amount(self.value, self.unit)
 
     def target_text(self) -> str:
-        return f"≤ {_amount(self.target, self.unit)}"
+        return "for reference" if self.target is None else f"≤ {_amount(self.target, self.unit)}"
 
     def mark(self) -> str:
         return "—" if self.met is None else "met" if self.met else "MISSED"
@@ -41,11 +42,17 @@ def _amount(value: float | None, unit: str) -> str:
         return f"{value:,.1f} ms" if value < 100 else f"{value:,.0f} ms"
     if unit == "%":
         return f"{value:.2f} %"
+    if unit == "files":
+        return f"{value:.0f}"
+    if unit == "ns":
+        return f"{value:,.1f} ns"
     return f"{value:.2f} {unit}"
 
 
-def figure(name: str, value: float | None, unit: str, target: float, note: str = "") -> Figure:
-    return Figure(name, value, unit, target, None if value is None else value <= target, note)
+def figure(name: str, value: float | None, unit: str, target: float | None,
+           note: str = "") -> Figure:
+    return Figure(name, value, unit, target,
+                  None if value is None or target is None else value <= target, note)
 
 
 def ratio(a: float | None, b: float | None) -> float | None:
@@ -283,6 +290,155 @@ def print_handoff_report(contestants: list[Contestant], summary: dict, figures: 
     print_crowded(contestants, summary)
     print_figures("The program against its targets", figures)
     footprint_line(summary, "program")
+
+
+# The warm-start scenario
+
+WARM_KEYS = ("ready_ms", "page_ms", "page_to_ready_ms", "login_ms", "handoff_to_ready_ms",
+             "scripts_downloaded", "scripts_revalidated", "cold_ready_ms", "cold_page_to_ready_ms",
+             "cold_scripts_downloaded")
+WARM_PAIRED_KEYS = ("ready_ms", "handoff_to_ready_ms", "page_to_ready_ms")
+
+
+def summarise_warm(runs: list[Run]) -> dict:
+    out = _summarise(runs, WARM_KEYS)
+    good = [r for r in runs if r.ok and not r.warmup]
+    # Not the median: a file downloaded again in any run is one too many.
+    for key in ("scripts_downloaded", "scripts_revalidated"):
+        out[f"{key}_max"] = max((r.metrics[key] for r in good), default=None)
+    # Each round's runs follow one another: their ratio is less at the mercy of what else the
+    # machine was doing than the ratio of the medians.
+    for key in WARM_PAIRED_KEYS:
+        out[f"{key}_by_round"] = {str(r.round): r.metrics[key] for r in good if key in r.metrics}
+    return out
+
+
+def _paired(prog: dict, other: dict, key: str) -> str:
+    """The median of each round's own ratio of `key`, the program's to the other's, as a note."""
+    mine, theirs = prog[f"{key}_by_round"], other[f"{key}_by_round"]
+    ratios = [mine[n] / theirs[n] for n in mine if n in theirs and theirs[n] > 0]
+    return f"paired {statistics.median(ratios):.2f}x" if ratios else ""
+
+
+def warm_figures(summary: dict, key: str = "program") -> list[Figure]:
+    prog = summary.get(key)
+    if not prog:
+        return []
+    out = [figure("warm start: cacheable script files downloaded again (most in a run)",
+                  prog["scripts_downloaded_max"], "files", 0),
+           figure("warm start: cacheable script files revalidated, 304 (most in a run)",
+                  prog["scripts_revalidated_max"], "files", 0)]
+    floor, road = summary.get("floor"), summary.get(FLOOR_LOGIN)
+    if road is not None:
+        # The same road: a login page, then the game page; the program's through its hand-off
+        # into the game window.
+        out.append(figure("warm start: exec → game ready, program / floor with the login page "
+                          "first", ratio(prog["ready_ms_median"], road["ready_ms_median"]), "x",
+                          1.00, _paired(prog, road, "ready_ms")))
+        out.append(figure("warm start: hand-off → game ready, program / floor with the login "
+                          "page first", ratio(prog["handoff_to_ready_ms_median"],
+                                              road["handoff_to_ready_ms_median"]), "x", 1.00,
+                          _paired(prog, road, "handoff_to_ready_ms")))
+    if floor is not None:
+        # The floor that opens the game page alone has no login page before it, which the
+        # program shows first by design.
+        out.append(figure("warm start: game page asked → game ready, program / floor on the game "
+                          "page alone", ratio(prog["page_to_ready_ms_median"],
+                                              floor["page_to_ready_ms_median"]), "x", None,
+                          _paired(prog, floor, "page_to_ready_ms")))
+        out.append(figure("warm start: exec → game ready, program / floor on the game page alone",
+                          ratio(prog["ready_ms_median"], floor["ready_ms_median"]), "x", None,
+                          _paired(prog, floor, "ready_ms")))
+    return out
+
+
+def print_warm_report(contestants: list[Contestant], summary: dict, figures: list[Figure],
+                      header: str) -> None:
+    print()
+    print(header)
+    print()
+    cols = ["", "runs", "exec → ready", "page asked → ready", "hand-off → ready",
+            "files downloaded", "revalidated", "first start: exec → ready", "page asked → ready",
+            "files downloaded"]
+    rows = []
+    for c in contestants:
+        s = summary[c.key]
+        count = lambda v: "—" if v is None else f"{v:.0f}"  # noqa: E731 - local shorthand
+        rows.append([c.label, f"{s['ok']}/{s['attempted']}", fmt(s["ready_ms_median"], "ms"),
+                     fmt(s["page_to_ready_ms_median"], "ms"),
+                     fmt(s["handoff_to_ready_ms_median"], "ms"),
+                     count(s["scripts_downloaded_max"]), count(s["scripts_revalidated_max"]),
+                     fmt(s["cold_ready_ms_median"], "ms"),
+                     fmt(s["cold_page_to_ready_ms_median"], "ms"),
+                     count(s["cold_scripts_downloaded_median"])])
+    print_table(cols, rows)
+    print("(times: medians of the runs; files: the most in any run, first start: the median)")
+    print_figures("The program against its targets", figures)
+
+
+# The wrapper-cost scenario
+
+# The decoding functions a page may call in a loop, as wrapper-calls.html names them, and the
+# loop alone for what it costs without a call.
+CALL_NAMES = ("atob", "fromCharCode", "decodeURIComponent", "unescape", "decode")
+CALL_LOOP = "loop"
+CALL_LABELS = {"atob": "atob", "fromCharCode": "String.fromCharCode",
+               "decodeURIComponent": "decodeURIComponent", "unescape": "unescape",
+               "decode": "TextDecoder decode", "loop": "the loop alone"}
+CALL_PLACES = (("launcher", "launcher page"), ("game", "game window"))
+# The game window runs none of the program's scripts, so a call there costs what it costs in
+# the floor, within the spread of this figure between runs.
+GAME_CALLS_TARGET = 1.10
+
+
+def summarise_calls(runs: list[Run]) -> dict:
+    keys = tuple(f"{where}_{name}_{kind}" for where, _ in CALL_PLACES
+                 for name in (*CALL_NAMES, CALL_LOOP) for kind in ("ns", "tree_ns", "wall_ns"))
+    out = _summarise(runs, keys + tuple(f"{where}_wrapped" for where, _ in CALL_PLACES))
+    # What the machine does beside a run only ever adds to a call's time, and it moves every
+    # figure of a page together by up to half: the fastest of all the runs is the one nearest
+    # the call's own cost.
+    good = [r for r in runs if r.ok and not r.warmup]
+    for key in keys:
+        out[f"{key}_best"] = min((r.metrics[key] for r in good if key in r.metrics), default=None)
+    return out
+
+
+def calls_figures(summary: dict, key: str = "program") -> list[Figure]:
+    prog, floor = summary.get(key), summary.get("floor")
+    if not prog or not floor:
+        return []
+    out = []
+    for where, place in reversed(CALL_PLACES):
+        for name in CALL_NAMES:
+            out.append(figure(f"{CALL_LABELS[name]}, {place} / floor",
+                              ratio(prog[f"{where}_{name}_ns_best"],
+                                    floor[f"game_{name}_ns_best"]), "x",
+                              GAME_CALLS_TARGET if where == "game" else None,
+                              note=_amount(prog[f"{where}_{name}_ns_best"], "ns")))
+    return out
+
+
+def print_calls_report(contestants: list[Contestant], summary: dict, figures: list[Figure],
+                       header: str) -> None:
+    print()
+    print(header)
+    print()
+    names = (*CALL_NAMES, CALL_LOOP)
+    cols = ["", "runs", "wrapped", *(CALL_LABELS[name] for name in names)]
+    rows = []
+    for c in contestants:
+        s = summary[c.key]
+        # Only the program has a launcher page; the others open the game page.
+        for where, place in CALL_PLACES if c.is_program else (("game", ""),):
+            wrapped = s[f"{where}_wrapped_median"]
+            rows.append([f"{c.label}, {place}" if place else c.label, f"{s['ok']}/{s['attempted']}",
+                         "—" if wrapped is None else f"{wrapped:.0f} of {len(CALL_NAMES)}",
+                         *(fmt(s[f"{where}_{name}_ns_best"], "ns", 1) for name in names)])
+    print_table(cols, rows)
+    print("(CPU time of the page's thread per call, the loop's own included: the fastest pass "
+          "of all the runs)")
+    print_figures("The program against the floor", figures)
 
 
 # The program's binary

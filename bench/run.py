@@ -27,7 +27,17 @@ Scenario "handoff": the program is served a login page that, once loaded, tells 
 and at once follows a link to the program's hand-off address, "client://loadgame|GAME"; we
 record how long it takes from that moment until the game page is requested, and the memory the
 program uses once the game page is up, against the floor and the full browser opening the game
-page directly.  "all" runs both.
+page directly.
+
+Scenario "warm": every contestant starts twice on one profile, the second time with a warm
+cache: the program hands off to a game page with six cacheable script files, the floor opens it
+directly (and once more, taking the program's road through a login page); we record which of
+the files the second start fetched again, and its times to the game page's load event.
+
+Scenario "wrappers": a page calls the decoding functions that the program may wrap (atob,
+String.fromCharCode, decodeURIComponent, unescape, TextDecoder's decode) in a tight loop and
+reports the time per call: in the program's launcher page, in its game window after the
+hand-off, and in the floor.  "all" runs every scenario.
 
 With --compare REF the client is also built from the commit REF and both clients are measured
 side by side, interleaved, in the same run: every figure for both and their ratio.
@@ -70,7 +80,7 @@ from testkit.xserver import Xvfb  # noqa: E402
 
 import report  # noqa: E402
 from binary import stripped_size  # noqa: E402
-from bench_site import GAME_URL, HOST, PAGE_URL, PORT, SITE, Beacons, start_site_server  # noqa: E402
+from bench_site import HOST, PAGE_URL, PORT, SITE, Beacons, start_site_server  # noqa: E402
 from compare import RefBuild  # noqa: E402
 from contestants import (INVOCATION, KEEP_CHILDREN, RUN_TAG_VAR, SHADER_CACHE,  # noqa: E402
                          Contestant, Run, make_contestants, run_once)
@@ -250,6 +260,7 @@ def measure(args: argparse.Namespace, scenarios: list[Scenario], ref_build: RefB
                 print()
             contestants = make_contestants(args, scenario.reference_url, scenario.reference_geometry,
                                            floor_steps=args.floor_steps and scenario.name == "startup")
+            contestants += scenario.more_contestants(args)
             runs_wanted = args.runs if args.runs is not None else scenario.default_runs
             tray = None
             if scenario.needs_tray and args.program and args.cpu_interval > 0:
@@ -290,7 +301,7 @@ def measure(args: argparse.Namespace, scenarios: list[Scenario], ref_build: RefB
         docs.append({
             "scenario": scenario.name,
             "page": PAGE_URL,
-            **({"game_page": GAME_URL, "reference_page": scenario.reference_url}
+            **({"game_page": scenario.reference_url, "reference_page": scenario.reference_url}
                if scenario.reference_url != PAGE_URL else {}),
             "runs_per_contestant": runs_wanted,
             "warmup_rounds": args.warmup,

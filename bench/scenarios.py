@@ -1,5 +1,5 @@
 """What the bench measures: a scenario waits, during one run of a contestant, for the moments
-it times and then takes the memory figures; see README.md for the two there are."""
+it times and then takes the memory figures; see README.md for the scenarios there are."""
 
 from __future__ import annotations
 
@@ -9,17 +9,21 @@ import subprocess
 import time
 from pathlib import Path
 from typing import Callable
+from urllib.parse import parse_qs
 
 import art
 import report
 from accounting import cpu_over, memory_text, take_memory
-from bench_site import (BEACON_PATH, GAME_PATH, GAME_URL, HANDOFF_PATH, HEARTBEAT_PATH, PAGE_URL,
-                        Arrival, holds_socket)
-from contestants import GAME_GEOMETRY, LAUNCHER_GEOMETRY, Contestant, Run, RunFailed, Session
-from testkit import processes
+from bench_site import (BEACON_PATH, CALLS_MARK_PATH, CALLS_PATH, GAME_PATH, GAME_URL, HANDOFF_PATH,
+                        HEARTBEAT_PATH, HOST, PAGE_URL, PORT, WARM_FILES, WARM_GAME_PATH,
+                        WARM_GAME_URL, WARM_SCRIPTS, Arrival, holds_socket)
+from contestants import (FLOOR_LOGIN, GAME_GEOMETRY, LAUNCHER_GEOMETRY, Contestant, Run, RunFailed,
+                         Session)
+from testkit import memory, processes
 from window_watch import WindowWatch
 
 HANDOFF_PAGE = Path(__file__).resolve().parent / "handoff-login.html"
+CALLS_PAGE = Path(__file__).resolve().parent / "wrapper-calls.html"
 
 LOAD_TIMEOUT_S = 30.0
 SETTLE_S = 1.5  # from the page's load event to taking the memory figure; see --settle
@@ -61,6 +65,10 @@ class Scenario:
     def pages(self, contestant: Contestant) -> dict[str, bytes]:
         """Pages served in place of the site's files during the next run of `contestant`."""
         return {}
+
+    def more_contestants(self, args: argparse.Namespace) -> list[Contestant]:
+        """Contestants of this scenario's own, after the usual ones."""
+        return []
 
     def takes_cpu(self, run: Run) -> bool:
         return self.cpu_interval_s > 0 and not run.warmup and run.round <= self.cpu_runs
@@ -184,6 +192,15 @@ def _timeline(s: Session) -> list[tuple[float, str]]:
             for a in sorted(s.beacons.arrivals(1 << 30, 0), key=lambda a: a.at)]
 
 
+def handoff_page(template: bytes, run: str, link: str) -> bytes:
+    """The hand-off page (handoff-login.html) of run `run`, following `link` once loaded."""
+    return template.replace(b"@RUN@", run.encode()).replace(b"@LINK@", link.encode())
+
+
+def _has_run(a: Arrival, run: str) -> bool:
+    return f"run={run}" in a.query.split("&")
+
+
 class HandoffScenario(Scenario):
     """The hand-off from the login page to the game window: how long from the login page
     following the link to the hand-off address until the game page is requested, and the
@@ -211,7 +228,8 @@ class HandoffScenario(Scenario):
         # Each run hands off to an address of its own, so that a late request of an earlier
         # run could never be taken for this one's.
         self.serial += 1
-        return {"/login.html": self.page.replace(b"@RUN@", str(self.serial).encode())}
+        return {"/login.html": handoff_page(self.page, str(self.serial),
+                                            f"client://loadgame|{GAME_URL}?run={self.serial}")}
 
     def describe(self, runs: int) -> str:
         return (f"Hand-off from the login page to the game page, {runs} runs each "
@@ -390,4 +408,294 @@ def _windows_text(s: Session) -> str:
     return "; ".join(shown) if shown else "none shown"
 
 
-SCENARIOS = {c.name: c for c in (StartupScenario, HandoffScenario)}
+# The warm-start scenario's floor that takes the program's road to the game opens this copy of
+# the hand-off page, whose link goes to the game page, in one web view.
+WARM_LOGIN_PATH = "/warm/login.html"
+# After the first start's game page loaded, before the contestant is ended: the engine writes
+# what it caches once each file has come, and is given the time to.
+WARM_WRITE_S = 1.5
+# After the game page's load event, for a late request of a cacheable file to be counted.
+WARM_LATE_S = 0.3
+
+
+class WarmScenario(Scenario):
+    """A second start on the profile of the first: a game page whose six script files any cache
+    may keep for a day, reached by the program through its login page and the hand-off, by the
+    floor directly and, as a floor that takes the program's road, through the hand-off page and
+    a plain link. Measured in the second start: which files came again from the server, and
+    the times to the game page's load event."""
+
+    name = "warm"
+    default_runs = 5
+    reference_url = WARM_GAME_URL
+    reference_geometry = GAME_GEOMETRY
+    deferred = True
+
+    def __init__(self, args: argparse.Namespace) -> None:
+        super().__init__(args)
+        self.page = HANDOFF_PAGE.read_bytes()
+        self.serial = 0
+        self.start = 1
+
+    def addresses(self) -> str:
+        return (f"game page {WARM_GAME_URL} with {WARM_SCRIPTS} cacheable script files; the "
+                f"program through its login page {PAGE_URL} (hand-off page)")
+
+    def describe(self, runs: int) -> str:
+        return (f"Warm start: a second start on the first one's profile, to the game page loaded "
+                f"with its {WARM_SCRIPTS} cacheable script files, {runs} runs each")
+
+    def more_contestants(self, args: argparse.Namespace) -> list[Contestant]:
+        if not args.floor:
+            return []
+        floor = str(Path(args.floor).resolve())
+        width, height, left, top = GAME_GEOMETRY
+        return [Contestant(FLOOR_LOGIN, "floor, login page first", lambda _p: [
+            floor, f"http://{HOST}:{PORT}{WARM_LOGIN_PATH}", str(width), str(height), str(left),
+            str(top)])]
+
+    def pages(self, contestant: Contestant) -> dict[str, bytes]:
+        self.serial += 1
+        self.start = 1
+        return self._pages(contestant.key, contestant.is_program)
+
+    def _run(self) -> str:
+        return f"{self.serial}.{self.start}"
+
+    def _pages(self, key: str, is_program: bool) -> dict[str, bytes]:
+        game = f"{WARM_GAME_URL}?run={self._run()}"
+        if is_program:
+            return {"/login.html": handoff_page(self.page, self._run(), f"client://loadgame|{game}")}
+        if key == FLOOR_LOGIN:
+            return {WARM_LOGIN_PATH: handoff_page(self.page, self._run(), game)}
+        return {}
+
+    def measure(self, s: Session, run: Run) -> None:
+        assert s.start_again is not None
+        timelines = []
+        try:
+            first = self._one_start(s)
+            timelines.append(("first start", _timeline(s)))
+            if first["scripts_downloaded"] != WARM_SCRIPTS:
+                raise RunFailed(f"the first start downloaded {first['scripts_downloaded']:.0f} of "
+                                f"the {WARM_SCRIPTS} script files")
+            run.metrics.update({f"cold_{key}": value for key, value in first.items()})
+            time.sleep(WARM_WRITE_S)
+            self.start = 2
+            s.start_again(self._pages(s.contestant, s.is_program))
+            run.metrics.update(self._one_start(s))
+            timelines.append(("second start", _timeline(s)))
+        finally:
+            if len(timelines) < 2:
+                timelines.append(("first start" if not timelines else "second start", _timeline(s)))
+            run.requests = [(ms, f"{what} ({start})") for start, line in timelines
+                            for ms, what in line]
+
+    def _one_start(self, s: Session) -> dict[str, float]:
+        watch = Arrivals(s)
+        this_run = self._run()
+        # The program and the floor that takes its road hand off: their game page carries the
+        # run's number.
+        led = s.is_program or s.contestant == FLOOR_LOGIN
+
+        def is_handoff(a: Arrival) -> bool:
+            return a.path == HANDOFF_PATH and _has_run(a, this_run)
+
+        def is_game(a: Arrival) -> bool:
+            return a.path == WARM_GAME_PATH and (not led or _has_run(a, this_run))
+
+        def seen() -> str:
+            return _requests_text(watch.seen(lambda a: True))
+
+        handoff = None
+        if led:
+            handoff = watch.first(is_handoff, s.started + LOAD_TIMEOUT_S,
+                                  f"the login page did not hand off within {LOAD_TIMEOUT_S:.0f} s "
+                                  f"(requests: {seen()})", "before the login page handed off",
+                                  check=False)
+        game = watch.first(is_game, (handoff.at if handoff else s.started) + LOAD_TIMEOUT_S,
+                           f"no request for {WARM_GAME_PATH} in time (requests: {seen()})",
+                           "before the game page was asked for", check=False)
+        loaded = watch.first(lambda a: a.path == BEACON_PATH and a.page == WARM_GAME_PATH
+                             and a.at >= game.at, game.at + LOAD_TIMEOUT_S,
+                             f"game page not loaded in time (requests: {seen()})",
+                             "before the game page loaded", check=False)
+        # Whose they are, now that the moments have passed (see Beacons).
+        if not all(watch.mine(a) for a in (handoff, game, loaded) if a is not None):
+            raise RunFailed("requests of another program came in between; run the bench in a "
+                            "network of its own")
+        time.sleep(WARM_LATE_S)
+        # Every request for the files counts, whoever made it: in a network of the bench's own
+        # only the contestant can make one, and elsewhere a stranger's could only count against
+        # the contestant, never hide a download of its own.
+        files = watch.seen(lambda a: a.path in WARM_FILES)
+        out = {"ready_ms": (loaded.at - s.started) * 1000.0,
+               "page_ms": (game.at - s.started) * 1000.0,
+               "page_to_ready_ms": (loaded.at - game.at) * 1000.0,
+               "scripts_downloaded": float(sum(not a.revalidated for a in files)),
+               "scripts_revalidated": float(sum(a.revalidated for a in files))}
+        if handoff is not None:
+            out["login_ms"] = (handoff.at - s.started) * 1000.0
+            out["handoff_to_ready_ms"] = (loaded.at - handoff.at) * 1000.0
+        return out
+
+    def line(self, run: Run) -> str:
+        m = run.metrics
+        handoff = (f"   hand-off → ready {m['handoff_to_ready_ms']:5.0f} ms"
+                   if "handoff_to_ready_ms" in m else "")
+        return (f"second start: ready {m['ready_ms']:5.0f} ms   page asked → ready "
+                f"{m['page_to_ready_ms']:5.0f} ms{handoff}   files downloaded "
+                f"{m['scripts_downloaded']:.0f}, revalidated {m['scripts_revalidated']:.0f}   "
+                f"(first start: ready {m['cold_ready_ms']:5.0f} ms, page asked → ready "
+                f"{m['cold_page_to_ready_ms']:5.0f} ms)")
+
+    def summarise(self, runs: list[Run]) -> dict:
+        return report.summarise_warm(runs)
+
+    def figures(self, summary: dict, key: str) -> list[report.Figure]:
+        return report.warm_figures(summary, key)
+
+    def report(self, contestants: list[Contestant], summary: dict, figures: list[report.Figure],
+               runs: int) -> None:
+        report.print_warm_report(contestants, summary, figures, self.describe(runs))
+
+
+def _cpu_ns(before: dict[tuple[int, int], int], after: dict[tuple[int, int], int]) -> int:
+    """The CPU time the threads took between two readings of memory.task_cpu_ns."""
+    return sum(ns - before.get(task, 0) for task, ns in after.items())
+
+
+def _busiest_thread_ns(before: dict[tuple[int, int], int], after: dict[tuple[int, int], int]) -> int:
+    """The CPU time of the busiest thread between two readings: the one that ran the calls,
+    without the engine's compiler and collector threads beside it."""
+    return max((ns - before.get(task, 0) for task, ns in after.items()), default=0)
+
+
+CALLS_GAME_PATH = "/calls/game.html"
+CALLS_GAME_URL = f"http://{HOST}:{PORT}{CALLS_GAME_PATH}"
+CALLS_TIMEOUT_S = 90.0  # from the start to a page's report of its calls
+CALLS = 250_000
+CALLS_PASSES = 10
+
+
+class WrapperScenario(Scenario):
+    """What a page pays for each call of the decoding functions the program may wrap, called in
+    a tight loop: in the program's launcher page and, after the hand-off, its game window; in the
+    floor and the full browser, which wrap nothing, on the game page."""
+
+    name = "wrappers"
+    default_runs = 3
+    reference_url = CALLS_GAME_URL
+    reference_geometry = GAME_GEOMETRY
+    deferred = True
+
+    def __init__(self, args: argparse.Namespace) -> None:
+        super().__init__(args)
+        self.page = CALLS_PAGE.read_bytes()
+        self.serial = 0
+
+    def addresses(self) -> str:
+        return (f"game page {CALLS_GAME_URL}; the program's login page {PAGE_URL} times the "
+                "calls too, then hands off")
+
+    def describe(self, runs: int) -> str:
+        return (f"Decoding functions called in a loop, the page's CPU time per call: the fastest "
+                f"of {CALLS_PASSES} passes of {CALLS:,} calls in {runs} runs each")
+
+    def _page(self, where: str, link: str) -> bytes:
+        return (self.page.replace(b"@WHERE@", where.encode()).replace(b"@LINK@", link.encode())
+                .replace(b"@RUN@", str(self.serial).encode())
+                .replace(b"@CALLS@", str(CALLS).encode())
+                .replace(b"@PASSES@", str(CALLS_PASSES).encode()))
+
+    def pages(self, contestant: Contestant) -> dict[str, bytes]:
+        self.serial += 1
+        pages = {CALLS_GAME_PATH: self._page("game", "")}
+        if contestant.is_program:
+            pages["/login.html"] = self._page(
+                "launcher", f"client://loadgame|{CALLS_GAME_URL}?run={self.serial}")
+        return pages
+
+    def measure(self, s: Session, run: Run) -> None:
+        watch = Arrivals(s)
+        this_run = str(self.serial)
+        # The CPU time of every thread of the contestant at each mark, by (where, function,
+        # pass, edge). The page waits while it is taken, and its stretches of calls are the only
+        # work the contestant does between two marks.
+        marks: dict[tuple[str, str, int, str], dict[tuple[int, int], int]] = {}
+
+        def on_mark(query: str) -> None:
+            fields = parse_qs(query)
+            try:
+                if fields["run"] != [this_run]:
+                    return
+                key = (fields["where"][0], fields["name"][0], int(fields["pass"][0]),
+                       fields["edge"][0])
+            except (KeyError, ValueError):
+                return
+            marks[key] = memory.task_cpu_ns(processes.run_tree(s.proc.pid, s.tag))
+
+        s.beacons.on_mark(on_mark)
+        try:
+            reports = []
+            for where in ("launcher", "game") if s.is_program else ("game",):
+                reports.append(watch.first(
+                    lambda a, where=where: (a.path == CALLS_PATH and _has_run(a, this_run)
+                                            and f"where={where}" in a.query.split("&")),
+                    s.started + CALLS_TIMEOUT_S,
+                    f"no report of the calls from the {where} page within {CALLS_TIMEOUT_S:.0f} s "
+                    f"(requests: {_requests_text(watch.seen(lambda a: a.path != CALLS_MARK_PATH))})",
+                    f"before the {where} page reported its calls", check=False))
+        finally:
+            s.beacons.on_mark(None)
+            run.requests = [(ms, what) for ms, what in _timeline(s)
+                            if not what.startswith(CALLS_MARK_PATH)]
+        if not all(watch.mine(a) for a in reports):
+            raise RunFailed("a report came from another program; run the bench in a network of "
+                            "its own")
+        for a in reports:
+            fields = parse_qs(a.query)
+            where = fields["where"][0]
+            for name in (*report.CALL_NAMES, report.CALL_LOOP):
+                try:
+                    walls = [float(v) for v in fields[name][0].split(",")]
+                except (KeyError, ValueError):
+                    raise RunFailed(f"the {where} page's report has no figure for {name}: "
+                                    f"{a.query}") from None
+                spans = [(marks[(where, name, i, "start")], marks[(where, name, i, "end")])
+                         for i in range(CALLS_PASSES)
+                         if (where, name, i, "start") in marks and (where, name, i, "end") in marks]
+                if len(spans) != CALLS_PASSES:
+                    raise RunFailed(f"the {where} page marked {len(spans)} of the {CALLS_PASSES} "
+                                    f"passes of {name}")
+                # The fastest pass: the first also pays for compiling the loop. The page's own
+                # thread is the figure; the whole tree's adds the engine's compiler and collector
+                # threads, which come and go from pass to pass, and the wall-clock time whatever
+                # else the machine was doing.
+                run.metrics[f"{where}_{name}_ns"] = min(
+                    _busiest_thread_ns(*span) for span in spans) / CALLS
+                run.metrics[f"{where}_{name}_tree_ns"] = min(_cpu_ns(*span) for span in spans) / CALLS
+                run.metrics[f"{where}_{name}_wall_ns"] = min(walls)
+            wrapped = [n for n in fields.get("wrapped", [""])[0].split(",") if n]
+            run.metrics[f"{where}_wrapped"] = float(len(wrapped))
+
+    def line(self, run: Run) -> str:
+        m = run.metrics
+        return "   ".join(f"{where} ({m[f'{where}_wrapped']:.0f} wrapped): "
+                          + ", ".join(f"{name} {m[f'{where}_{name}_ns']:.1f}"
+                                      for name in report.CALL_NAMES)
+                          for where in ("launcher", "game") if f"{where}_atob_ns" in m) + " ns"
+
+    def summarise(self, runs: list[Run]) -> dict:
+        return report.summarise_calls(runs)
+
+    def figures(self, summary: dict, key: str) -> list[report.Figure]:
+        return report.calls_figures(summary, key)
+
+    def report(self, contestants: list[Contestant], summary: dict, figures: list[report.Figure],
+               runs: int) -> None:
+        report.print_calls_report(contestants, summary, figures, self.describe(runs))
+
+
+SCENARIOS = {c.name: c for c in (StartupScenario, HandoffScenario, WarmScenario,
+                                     WrapperScenario)}
