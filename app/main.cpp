@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/build_channel.h"
 #include "app/startup.h"
 #include "browser/navigation/graphics_device.h"
 #include "browser/webkit/ui_gl_driver.h"
@@ -12,9 +13,6 @@
 #include "platform/gtk/gtk_shell.h"
 #include "platform/gtk/gtk_toolkit.h"
 
-#ifndef TESSARIN_CHANNEL_ID
-#error "TESSARIN_CHANNEL_ID must name the build's channel"
-#endif
 #ifndef TESSARIN_ADDRESS_BOX_TEXT
 #error "TESSARIN_ADDRESS_BOX_TEXT must give the launcher's address box its text"
 #endif
@@ -33,8 +31,8 @@ int main() {
     using platform::gtk::GtkPlatformApplication;
     const bool hasGpu = browser::navigation::HasRenderingGpu();
     if (!hasGpu) browser::webkit::LeaveGlDriverUnloadedHere();
-    const auto toolkitGl =
-        hasGpu ? GtkPlatformApplication::ToolkitGl::Allowed : GtkPlatformApplication::ToolkitGl::Off;
+    const auto toolkitGl = hasGpu ? GtkPlatformApplication::ToolkitGl::Allowed
+                                  : GtkPlatformApplication::ToolkitGl::Off;
     if (!GtkPlatformApplication::OpenDisplay(toolkitGl)) {
         std::fprintf(stderr,
                      "%s: there is no display to show the window on (DISPLAY is not set or cannot "
@@ -54,6 +52,6 @@ int main() {
     // Without a display the program ends on the spot; the pages' processes end with it there
     // too, as on every other way out.
     platform::gtk::WhenDisplayLost([&browsers] { browsers.ShutDown(); });
-    return RunProgram({application, toolkit, browsers, shell}, TESSARIN_CHANNEL_ID,
+    return RunProgram({application, toolkit, browsers, shell}, BuildChannelId,
                       TESSARIN_ADDRESS_BOX_TEXT);
 }
