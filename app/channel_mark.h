@@ -1,14 +1,15 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 // The text that names a program's channel inside the program file: "TESSARIN-CHANNEL:67"
 // followed by a NUL. Packaging finds it there (`grep -a`) to check that a package holds the
 // program built for its channel; the program itself never reads it.
-inline constexpr std::string_view ChannelMarkPrefix = "TESSARIN-CHANNEL:";
+//
+// Every channel's program compiles this header on its own, so it stays free of the standard
+// library's heavier headers.
+inline constexpr char ChannelMarkPrefix[] = "TESSARIN-CHANNEL:";
 
 namespace channel_mark_detail {
 
@@ -24,26 +25,32 @@ constexpr std::size_t DigitCount(std::int32_t number) {
 }
 
 constexpr std::size_t MarkSize(std::int32_t channel) {
-    return ChannelMarkPrefix.size() + (channel < 0 ? 1 : 0) + DigitCount(channel) + 1;
+    return sizeof ChannelMarkPrefix - 1 + (channel < 0 ? 1 : 0) + DigitCount(channel) + 1;
 }
 
 }  // namespace channel_mark_detail
 
+template <std::size_t Size>
+struct ChannelMark {
+    char text[Size];
+};
+
 // The mark of `Channel`, written out while compiling so that it is the very number the program
 // was built with, whatever way the build spelled it.
 template <std::int32_t Channel>
-constexpr std::array<char, channel_mark_detail::MarkSize(Channel)> ChannelMarkText() {
-    std::array<char, channel_mark_detail::MarkSize(Channel)> mark{};
+constexpr ChannelMark<channel_mark_detail::MarkSize(Channel)> ChannelMarkText() {
+    ChannelMark<channel_mark_detail::MarkSize(Channel)> mark{};
     std::size_t at = 0;
-    for (const char c : ChannelMarkPrefix) mark[at++] = c;
-    if (Channel < 0) mark[at++] = '-';
+    for (std::size_t i = 0; ChannelMarkPrefix[i] != '\0'; ++i)
+        mark.text[at++] = ChannelMarkPrefix[i];
+    if (Channel < 0) mark.text[at++] = '-';
     // The digits from the last one back; the remainder is negative for a negative channel.
     at += channel_mark_detail::DigitCount(Channel);
-    mark[at] = '\0';
+    mark.text[at] = '\0';
     std::int32_t rest = Channel;
     do {
         const std::int32_t digit = rest % 10;
-        mark[--at] = static_cast<char>('0' + (digit < 0 ? -digit : digit));
+        mark.text[--at] = static_cast<char>('0' + (digit < 0 ? -digit : digit));
         rest /= 10;
     } while (rest != 0);
     return mark;

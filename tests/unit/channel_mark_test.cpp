@@ -19,7 +19,7 @@ using namespace std::string_literals;
 template <std::int32_t Channel>
 std::string MarkBytes() {
     constexpr auto mark = ChannelMarkText<Channel>();
-    return std::string(mark.data(), mark.size());
+    return std::string(mark.text, sizeof mark.text);
 }
 
 constexpr std::int32_t Min = std::numeric_limits<std::int32_t>::min();
@@ -42,7 +42,7 @@ TEST(ChannelMarkTest, SpellsTheChannelInDecimalAfterThePrefixAndEndsWithNul) {
 }
 
 // The mark is written while compiling: the program never computes it.
-static_assert(std::string_view(ChannelMarkText<974>().data()) == "TESSARIN-CHANNEL:974");
-static_assert(ChannelMarkText<Min>().back() == '\0');
+static_assert(std::string_view(ChannelMarkText<974>().text) == "TESSARIN-CHANNEL:974");
+static_assert(sizeof ChannelMarkText<Min>().text == sizeof "TESSARIN-CHANNEL:-2147483648");
 
 }  // namespace
