@@ -247,10 +247,15 @@ linux_check_package() {
     IFS=$'\t' read -r channel _ name _ <<<"$1"
     local program=$2 deb=$staging/$name
     local -a problems=()
-    local provides version arch built_for
-    provides=$(dpkg-deb --field "$deb" Provides) || problems+=("it is not a Debian package")
-    version=$(dpkg-deb --field "$deb" Version) || true
-    arch=$(dpkg-deb --field "$deb" Architecture) || true
+    local field value provides='' version='' arch='' built_for
+    # A file that is not a Debian package has none of the fields, and dpkg-deb says why.
+    while read -r field value; do
+        case $field in
+        Provides:) provides=$value ;;
+        Version:) version=$value ;;
+        Architecture:) arch=$value ;;
+        esac
+    done < <(dpkg-deb --field "$deb" Provides Version Architecture)
     [ "$provides" = "tessarin-channel-$channel" ] ||
         problems+=("its control file names '$provides' (Provides), not tessarin-channel-$channel")
     [ "$name" = "tessarin_${version}_channel${channel}_${arch}.deb" ] ||
