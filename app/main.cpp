@@ -2,6 +2,7 @@
 #include <string>
 
 #include "address_box_text.h"  // written by the build from ADDRESS_BOX_TEXT
+#include "app/build_channel.h"
 #include "app/startup.h"
 #include "browser/engine/graphics_device.h"
 #include "browser/webkit/ui_gl_driver.h"
@@ -13,9 +14,6 @@
 #include "platform/gtk/gtk_shell.h"
 #include "platform/gtk/gtk_toolkit.h"
 
-#ifndef TESSARIN_CHANNEL_ID
-#error "TESSARIN_CHANNEL_ID must name the build's channel"
-#endif
 #ifndef TESSARIN_ADDRESS_BOX_TEXT
 #error "TESSARIN_ADDRESS_BOX_TEXT must give the launcher's address box its text"
 #endif
@@ -55,6 +53,6 @@ int main() {
     // Without a display the program ends on the spot; the pages' processes end with it there
     // too, as on every other way out.
     platform::gtk::WhenDisplayLost([&browsers] { browsers.ShutDown(); });
-    return RunProgram({application, toolkit, browsers, shell}, TESSARIN_CHANNEL_ID,
+    return RunProgram({application, toolkit, browsers, shell}, BuildChannelId,
                       TESSARIN_ADDRESS_BOX_TEXT);
 }

@@ -4,11 +4,14 @@
 
 #include "glib/gobject_ptr.h"
 
-// Where the build puts the extension and where it installs it (browser/CMakeLists.txt).
-#if !defined(TESSARIN_BUILD_DIR) || !defined(TESSARIN_EXTENSION_BUILD_DIR) ||        \
-    !defined(TESSARIN_INSTALL_BINDIR) || !defined(TESSARIN_EXTENSION_INSTALL_DIR) || \
+// Where the build installs the extension, and where it puts it unless the tree only builds
+// programs for packages (browser/CMakeLists.txt).
+#if !defined(TESSARIN_INSTALL_BINDIR) || !defined(TESSARIN_EXTENSION_INSTALL_DIR) || \
     !defined(TESSARIN_EXTENSION_FILE)
 #error "the build must say where the web extension lies"
+#endif
+#if defined(TESSARIN_BUILD_DIR) != defined(TESSARIN_EXTENSION_BUILD_DIR)
+#error "the build must say both where its tree is and where the extension lies in it"
 #endif
 
 namespace browser::webkit {
@@ -26,8 +29,10 @@ std::string ProgramPath() {
 // program takes the one installed with it, below its own prefix.
 std::string ExtensionDirectory() {
     const std::string program = ProgramPath();
+#ifdef TESSARIN_BUILD_DIR
     const std::string buildDir = TESSARIN_BUILD_DIR "/";
     if (program.starts_with(buildDir)) return TESSARIN_EXTENSION_BUILD_DIR;
+#endif
     const GUniquePtr<char> programDir(g_path_get_dirname(program.c_str()));
     std::string prefix = programDir.get();
     const std::string bindir = "/" TESSARIN_INSTALL_BINDIR;

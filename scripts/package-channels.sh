@@ -1,0 +1,333 @@
+#!/usr/bin/env bash
+# Builds the packages of every channel of the shipped channel table, or of the channels named,
+# into one output folder:
+#
+#   scripts/package-channels.sh OUTPUT-FOLDER [CHANNEL...]
+#
+# OUTPUT-FOLDER must be new or empty. It appears only once every package is built and checked,
+# holding the packages, manifest.tsv (a header, then one line per package: channel, platform,
+# file name, size in bytes, SHA-256, the channel's login page) and SHA256SUMS. A run that fails
+# leaves it as it was.
+#
+# Each platform has one build tree for everything that does not depend on the channel; a
+# channel adds one small compile, a link and its packaging, and as many channels as the machine
+# has cores are made at once. The packages carry the time of the commit they are built from
+# (SOURCE_DATE_EPOCH), so the same channels built again from the same commit are the same bytes.
+#
+# From the environment:
+#   TESSARIN_PACKAGE_JOBS        channels made at once (default: the number of cores)
+#   TESSARIN_PACKAGE_TREE_LINUX  a configured build tree to take the Linux programs from as it
+#                                is, instead of build/package-linux (the packaging test uses its
+#                                own tree); it must build a program for each channel asked for
+#   SOURCE_DATE_EPOCH            the packages' time stamp (default: the commit's time)
+set -euo pipefail
+umask 022
+export LC_ALL=C
+
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+table=$source_dir/config/channels.tsv
+parallel_jobs=${TESSARIN_PACKAGE_JOBS:-$(nproc)}
+
+# The platforms packaged, each by two functions: PLATFORM_prepare builds what the packages of
+# `channels` need, and PLATFORM_package_channel CHANNEL makes one package into the staging
+# folder, checks it and writes its manifest line.
+# FIXME: windows (an installer and a zip per channel, the channel in the program's version
+# resource) once the Windows build exists.
+platforms=(linux)
+
+say() { echo "package-channels: $*"; }
+die() {
+    echo "package-channels: error: $*" >&2
+    exit 1
+}
+
+usage() {
+    echo "usage: scripts/package-channels.sh OUTPUT-FOLDER [CHANNEL...]" >&2
+    exit 2
+}
+
+# --- The channel table --------------------------------------------------------------------------
+
+# Sets `canonical` to a channel number as the program spells it: no leading zeros, no "-0".
+# Fails for anything that is not a whole decimal number (compared as text, so no number is too
+# long to refuse).
+canonicalise_channel() {
+    [[ $1 =~ ^(-?)0*([0-9]+)$ ]] || return 1
+    canonical=${BASH_REMATCH[1]}${BASH_REMATCH[2]}
+    [ "$canonical" != -0 ] || canonical=0
+}
+
+# Fills table_keys (in the table's order) and login_page[KEY] from the shipped table. The build
+# checks the whole table (a malformed one stops it with FILE:LINE:COLUMN); this reads the two
+# cells the packaging needs, by the same layout: a byte order mark, comments and blank lines
+# skipped, then the header, then one row a line.
+read_channel_table() {
+    table_keys=()
+    declare -gA login_page=()
+    local key page canonical
+    while IFS=$'\t' read -r key page; do
+        canonicalise_channel "$key" || continue # the build reports it
+        table_keys+=("$canonical")
+        login_page[$canonical]=$page
+    done < <(awk -F '\t' '
+        NR == 1 { sub(/^\357\273\277/, "") }
+        /^#/ || /^ *$/ { next }
+        !header { header = 1; next }
+        { print $1 "\t" $2 }' "$table")
+    [ ${#table_keys[@]} -gt 0 ] || die "$table has no channels"
+}
+
+# Sets `channels` to the channels asked for, in the table's order: every channel when none is
+# named. Refuses a list with a name that is not a number, a channel the table lacks, or a
+# channel named twice, before anything is built.
+select_channels() {
+    channels=()
+    if [ $# -eq 0 ]; then
+        channels=("${table_keys[@]}")
+        return
+    fi
+    local -A asked=()
+    local -a problems=()
+    local given channel canonical
+    for given in "$@"; do
+        if ! canonicalise_channel "$given"; then
+            problems+=("'$given' is not a channel number")
+        elif [[ ! -v login_page[$canonical] ]]; then
+            problems+=("channel $given is not in the channel table ($table)")
+        elif [[ -v asked[$canonical] ]]; then
+            problems+=("channel $given is named twice")
+        else
+            asked[$canonical]=1
+        fi
+    done
+    if [ ${#problems[@]} -gt 0 ]; then
+        printf 'package-channels: error: %s\n' "${problems[@]}" >&2
+        die "nothing was built: correct the list of channels"
+    fi
+    for channel in "${table_keys[@]}"; do
+        [[ -v asked[$channel] ]] && channels+=("$channel")
+    done
+    return 0
+}
+
+# --- Running many channels at once --------------------------------------------------------------
+
+# Runs FUNCTION CHANNEL for each channel, `parallel_jobs` at once, each with its output in a log
+# of its own. The first that fails stops the run: no other channel starts, those under way
+# finish, and its log is shown.
+for_each_channel() {
+    local function=$1
+    shift
+    local -A channel_of=()
+    local channel total=$# finished_count=0
+    for channel in "$@"; do
+        [ ${#channel_of[@]} -lt "$parallel_jobs" ] || reap_channel
+        "$function" "$channel" >"$work/$function.$channel.log" 2>&1 &
+        channel_of[$!]=$channel
+    done
+    while [ ${#channel_of[@]} -gt 0 ]; do reap_channel; done
+}
+
+# Waits for one of for_each_channel's jobs (its variables are in scope here).
+reap_channel() {
+    local pid status=0
+    wait -n -p pid "${!channel_of[@]}" || status=$?
+    local finished=${channel_of[$pid]}
+    unset "channel_of[$pid]"
+    if [ "$status" -ne 0 ]; then
+        [ ${#channel_of[@]} -eq 0 ] || wait "${!channel_of[@]}" || true
+        cat "$work/$function.$finished.log" >&2
+        die "channel $finished failed (${function}); the output folder is left as it was"
+    fi
+    finished_count=$((finished_count + 1))
+    say "$(tail -n 1 "$work/$function.$finished.log") ($finished_count/$total)"
+}
+
+# --- Linux: Debian packages ---------------------------------------------------------------------
+
+linux_tree=${TESSARIN_PACKAGE_TREE_LINUX:-$source_dir/build/package-linux}
+
+# The value of a variable in the Linux tree's CMake cache.
+linux_cache_value() {
+    sed -n "s/^$1:[A-Z]*=//p" "$linux_tree/CMakeCache.txt" 2>/dev/null
+}
+
+# Builds the programs of the channels asked for, then works out once what their packages depend
+# on: every channel's program links the same libraries, and dpkg-shlibdeps takes seconds.
+linux_prepare() {
+    if [ -z "${TESSARIN_PACKAGE_TREE_LINUX:-}" ]; then
+        # A program for every channel of the table, so that the tree stays configured as it is
+        # from one run to the next whichever channels are asked for.
+        say "linux: configuring $linux_tree"
+        local all_channels
+        all_channels=$(IFS=';' && echo "${table_keys[*]}")
+        cmake --preset package-linux -DCHANNEL_TABLE="$table" \
+            -DTESSARIN_PACKAGE_CHANNELS="$all_channels" >"$work/linux-configure.log" 2>&1 ||
+            { cat "$work/linux-configure.log" >&2 && die "linux: configuring failed"; }
+    fi
+    [ -f "$linux_tree/CMakeCache.txt" ] || die "linux: $linux_tree is not a configured build tree"
+    local tree_table
+    tree_table=$(linux_cache_value CHANNEL_TABLE)
+    [ -z "$tree_table" ] || tree_table=$(realpath -m -- "$tree_table")
+    if [ "$tree_table" != "$(realpath -- "$table")" ]; then
+        die "linux: $linux_tree compiles another channel table than $table"
+    fi
+
+    say "linux: building the programs of ${#channels[@]} channels in $linux_tree"
+    local targets=("${channels[@]/#/tessarin-channel-}")
+    cmake --build "$linux_tree" -j "$parallel_jobs" --target "${targets[@]}" \
+        >"$work/linux-build.log" 2>&1 ||
+        { tail -n 60 "$work/linux-build.log" >&2 && die "linux: building the programs failed"; }
+
+    # One package made the ordinary way, dpkg-shlibdeps and all, tells the dependencies; every
+    # package is then made with them, and checked to hold a program that needs the same.
+    local probe=$linux_tree/packaging/dependencies
+    rm -rf "$probe"
+    (cd "$linux_tree" && cpack -G DEB -B "$probe" -D CPACK_TESSARIN_CHANNEL="${channels[0]}") \
+        >"$work/linux-dependencies.log" 2>&1 ||
+        { cat "$work/linux-dependencies.log" >&2 && die "linux: packaging failed"; }
+    local deb
+    deb=$(find "$probe" -maxdepth 1 -name '*.deb' -print -quit)
+    linux_depends=$(dpkg-deb --field "$deb" Depends)
+    [ -n "$linux_depends" ] || die "linux: dpkg-shlibdeps found no dependencies"
+    linux_extract_program "$deb" "$probe/program"
+    linux_needs=$(linux_program_needs "$probe/program")
+}
+
+# Extracts the program of a Debian package to FILE.
+linux_extract_program() {
+    dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/bin/tessarin >"$2"
+}
+
+# What a program needs from the system at run time: its libraries and the versioned symbols it
+# takes from them.
+linux_program_needs() {
+    readelf --dynamic --wide "$1" | awk '/\(NEEDED\)/ { print $NF }'
+    nm --dynamic --undefined-only "$1" | awk '{ print $NF }' | sort
+}
+
+# The channels named by the program's marks, one a line (see app/channel_mark.h).
+program_channels() {
+    { grep -aoE 'TESSARIN-CHANNEL:-?[0-9]+' "$1" || true; } | sed 's/^TESSARIN-CHANNEL://' | sort -u
+}
+
+# Makes channel N's Debian package into the staging folder, checks it, and writes its line.
+linux_package_channel() {
+    local channel=$1
+    local dir=$linux_tree/packaging/$channel
+    rm -rf "$dir"
+    (cd "$linux_tree" && cpack -G DEB -B "$dir" -D CPACK_TESSARIN_CHANNEL="$channel" \
+        -D CPACK_DEBIAN_PACKAGE_SHLIBDEPS=OFF -D "CPACK_DEBIAN_PACKAGE_DEPENDS=$linux_depends")
+    local made=("$dir"/*.deb)
+    if [ ${#made[@]} -ne 1 ] || [ ! -f "${made[0]}" ]; then
+        echo "cpack made no single package for channel $channel" >&2
+        return 1
+    fi
+    local name
+    name=$(basename "${made[0]}")
+    [ ! -e "$staging/$name" ] || {
+        echo "two channels make $name" >&2
+        return 1
+    }
+    mv "${made[0]}" "$staging/$name"
+    local line
+    line=$(printf '%s\t%s\t%s\t%s\t%s\t%s' "$channel" linux "$name" \
+        "$(stat -c %s "$staging/$name")" "$(sha256sum <"$staging/$name" | cut -d' ' -f1)" \
+        "${login_page[$channel]}")
+    linux_check_package "$line" "$dir/program"
+    echo "$line" >"$work/lines/linux.$channel"
+    echo "linux: channel $channel: $name"
+}
+
+# Checks a package against its manifest line: its control file names the line's channel, the
+# program inside was built for that channel and needs what the dependencies were worked out for,
+# and its file name is the channel's. PROGRAM is where its program is extracted to.
+linux_check_package() {
+    local channel name
+    IFS=$'\t' read -r channel _ name _ <<<"$1"
+    local program=$2 deb=$staging/$name
+    local -a problems=()
+    local field value provides='' version='' arch='' built_for
+    # A file that is not a Debian package has none of the fields, and dpkg-deb says why.
+    while read -r field value; do
+        case $field in
+        Provides:) provides=$value ;;
+        Version:) version=$value ;;
+        Architecture:) arch=$value ;;
+        esac
+    done < <(dpkg-deb --field "$deb" Provides Version Architecture)
+    [ "$provides" = "tessarin-channel-$channel" ] ||
+        problems+=("its control file names '$provides' (Provides), not tessarin-channel-$channel")
+    [ "$name" = "tessarin_${version}_channel${channel}_${arch}.deb" ] ||
+        problems+=("its file name is not that of channel $channel, version $version, $arch")
+    if linux_extract_program "$deb" "$program"; then
+        built_for=$(program_channels "$program" | paste -sd ' ')
+        [ "$built_for" = "$channel" ] ||
+            problems+=("its program was built for channel(s) '${built_for:-none}', not $channel")
+        [ "$(linux_program_needs "$program")" = "$linux_needs" ] ||
+            problems+=("its program needs other libraries or symbols than its dependencies say")
+    else
+        problems+=("it holds no program")
+    fi
+    if [ ${#problems[@]} -gt 0 ]; then
+        echo "check of $name failed:" >&2
+        printf '  %s\n' "${problems[@]}" >&2
+        return 1
+    fi
+}
+
+# --- The run ------------------------------------------------------------------------------------
+
+[ $# -ge 1 ] || usage
+case $1 in -*) usage ;; esac
+output=$(realpath -m -- "$1")
+shift
+[[ $parallel_jobs =~ ^[1-9][0-9]*$ ]] ||
+    die "TESSARIN_PACKAGE_JOBS must be a positive number, got '$parallel_jobs'"
+
+read_channel_table
+select_channels "$@"
+
+if [ -e "$output" ]; then
+    [ -d "$output" ] || die "$output is not a folder"
+    [ -z "$(ls -A "$output")" ] || die "$output is not empty: give a new or empty folder"
+fi
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null) ||
+        die "$source_dir is not a git checkout: set SOURCE_DATE_EPOCH for the packages' time stamp"
+fi
+export SOURCE_DATE_EPOCH
+commit=$(git -C "$source_dir" rev-parse --short HEAD 2>/dev/null || echo "no commit")
+if [ -n "$(git -C "$source_dir" status --porcelain --untracked-files=no 2>/dev/null)" ]; then
+    say "warning: the checkout has uncommitted changes; the packages are not those of $commit"
+fi
+
+cd "$source_dir"
+mkdir -p "$(dirname "$output")"
+staging=$(mktemp -d "$(dirname "$output")/.$(basename "$output").incomplete.XXXXXX")
+work=$(mktemp -d)
+mkdir "$work/lines"
+# Whatever way the run ends, the jobs under way finish first and the half-made folder goes.
+trap 'wait; rm -rf "$staging" "$work"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+say "${#channels[@]} channels on ${platforms[*]} from commit $commit, $parallel_jobs at once"
+for platform in "${platforms[@]}"; do
+    "${platform}_prepare"
+    for_each_channel "${platform}_package_channel" "${channels[@]}"
+done
+
+{
+    printf 'channel\tplatform\tfile\tsize\tsha256\tlogin_page\n'
+    for platform in "${platforms[@]}"; do
+        for channel in "${channels[@]}"; do cat "$work/lines/$platform.$channel"; done
+    done
+} >"$staging/manifest.tsv"
+(cd "$staging" && tail -n +2 manifest.tsv | cut -f3 | xargs -d '\n' sha256sum -- >SHA256SUMS &&
+    sha256sum --quiet --strict -c SHA256SUMS) || die "the checksums of the packages do not hold"
+
+chmod 755 "$staging"
+[ ! -d "$output" ] || rmdir "$output"
+mv -T "$staging" "$output"
+say "$(($(wc -l <"$output/manifest.tsv") - 1)) packages, manifest.tsv and SHA256SUMS in $output"
