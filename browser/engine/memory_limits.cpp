@@ -11,13 +11,12 @@ MemoryLimits MemoryLimitsFor(std::uint64_t totalMiB) {
     limits.limitMiB = static_cast<std::uint32_t>(std::clamp(totalMiB / 4, Least, Most));
     limits.conservativeThreshold = 0.33;
     limits.strictThreshold = 0.5;
-    limits.killThreshold = 1.0;
-    // The engine's own default measures every 30 s; a leak of a few hundred megabytes a second
-    // would be gigabytes past the limit by then, and even 3 s let a page that allocates as fast
-    // as it can on an idle machine end up half the limit past it. Each measurement walks the
-    // process's whole memory map, though: once a second, that alone kept an idle page at half a
-    // percent of a core.
-    limits.pollSeconds = 2.0;
+    // Each measurement walks the process's whole memory map: once a second, that alone kept an
+    // idle page at half a percent of a core, so the engine measures every 3 s (its own default
+    // is 30 s). A page that allocates as fast as it can gets about a gigabyte further between two
+    // measurements, so its process is ended before the limit rather than at it.
+    limits.killThreshold = 0.85;
+    limits.pollSeconds = 3.0;
     return limits;
 }
 

@@ -19,7 +19,9 @@ TEST(MemoryLimits, AQuarterOfTheMachineBetweenHalfAGigabyteAndTwo) {
         EXPECT_GT(limits.conservativeThreshold, 0.0);
         EXPECT_LT(limits.conservativeThreshold, limits.strictThreshold);
         EXPECT_LT(limits.strictThreshold, 1.0);
-        EXPECT_EQ(limits.killThreshold, 1.0);
+        // Ended before the limit, once it has freed all it can.
+        EXPECT_GT(limits.killThreshold, limits.strictThreshold);
+        EXPECT_LT(limits.killThreshold, 1.0);
         EXPECT_GT(limits.pollSeconds, 0.0);
         EXPECT_LE(limits.pollSeconds, 3.0);
     }
