@@ -1,9 +1,6 @@
 #include "browser/route/script_route.h"
 
-#include <glib.h>
-
 #include "browser/navigation/address_scheme.h"
-#include "glib/gobject_ptr.h"
 #include "text/ascii_text.h"
 
 namespace browser::route {
