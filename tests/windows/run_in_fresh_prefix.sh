@@ -5,10 +5,17 @@
 #   run_in_fresh_prefix.sh WINE64 PROGRAM.exe [ARGUMENT...]
 #
 # LANG sets Wine's system code page (C.UTF-8: 1252, zh_CN.UTF-8: 936, given that the C library
-# has that locale), so the LC_ settings that would override it are cleared. The program runs
-# without a display: the unit tests open no window, and a prefix made on a desktop would show
-# Wine's set-up dialog there.
+# has that locale), so the LC_ settings that would override it are cleared. The prefix is made
+# without a display, where it would show Wine's set-up dialog. The program runs without one too,
+# unless TESSARIN_WINE_XVFB=1 asks for a virtual display of its own (the backend tests open
+# windows).
 set -euo pipefail
+
+if [ "${TESSARIN_WINE_XVFB:-}" = 1 ] && [ -z "${TESSARIN_WINE_ON_XVFB:-}" ]; then
+    exec xvfb-run -a -s '-screen 0 1280x1024x24' env TESSARIN_WINE_ON_XVFB=1 "$0" "$@"
+fi
+program_display=""
+if [ -n "${TESSARIN_WINE_ON_XVFB:-}" ]; then program_display=${DISPLAY:-}; fi
 
 if [ $# -lt 2 ]; then
     sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//' >&2
@@ -49,6 +56,7 @@ echo "run_in_fresh_prefix: fresh Wine prefix made in $(((made - started) / 10000
     "(LANG=${LANG:-unset})"
 
 status=0
+if [ -n "$program_display" ]; then export DISPLAY="$program_display"; fi
 "$wine" "$@" || status=$?
 echo "run_in_fresh_prefix: $(basename "$program") ran in" \
     "$((($(date +%s%N) - made) / 1000000)) ms, exit status $status"

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/bitmap.h"
+
+namespace platform::win32 {
+
+// A decoded picture of the Windows backend: 32-bit pixels, blue-green-red-alpha in memory, alpha
+// premultiplied (what AlphaBlend and icons take), rows from the top.
+class Win32BitmapData : public BitmapData {
+  public:
+    Win32BitmapData(int width, int height, std::vector<std::uint32_t> pixels);
+
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
+
+  private:
+    int width_;
+    int height_;
+    std::vector<std::uint32_t> pixels_;
+};
+
+// The pixels of a picture made by this backend; null for the empty picture or a foreign one.
+const Win32BitmapData* PixelsOf(const Bitmap& bitmap);
+
+// A new top-down 32-bit DIB section holding the picture's pixels, for AlphaBlend; the caller
+// deletes it (DeleteObject). Null for the empty picture.
+HBITMAP CreateDibSection(const Bitmap& bitmap);
+
+// A new icon showing the picture with its alpha, for windows and the notification area; the
+// caller destroys it (DestroyIcon). Null for the empty picture.
+HICON CreateIconFromBitmap(const Bitmap& bitmap);
+
+}  // namespace platform::win32
