@@ -7,9 +7,11 @@ namespace core {
 
 namespace {
 
-// The code points of UTF-8 text; a byte that starts no valid sequence stands for itself as
-// U+FFFD, so broken text never confirms.
+// The code points of UTF-8 text. A byte that starts no valid sequence stands for itself as
+// U+FFFD, and so does the start of a sequence that is cut short, written longer than it needs
+// (an overlong "y" is not "y"), a surrogate or beyond U+10FFFF: broken text never confirms.
 std::u32string CodePoints(std::string_view utf8) {
+    static constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
     std::u32string points;
     for (std::size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
@@ -18,14 +20,20 @@ std::u32string CodePoints(std::string_view utf8) {
                            : (lead >> 4) == 0xE  ? 3
                            : (lead >> 3) == 0x1E ? 4
                                                  : 0;
-        if (length == 0 || i + length > utf8.size()) {
+        bool valid = length != 0 && i + length <= utf8.size();
+        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            point = (point << 6) | (next & 0x3F);
+        }
+        valid = valid && point >= Smallest[length] && point <= 0x10FFFF &&
+                !(point >= 0xD800 && point <= 0xDFFF);
+        if (!valid) {
             points.push_back(U'\uFFFD');
             ++i;
             continue;
         }
-        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
-        for (int k = 1; k < length; ++k)
-            point = (point << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
         points.push_back(point);
         i += length;
     }

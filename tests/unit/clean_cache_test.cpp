@@ -66,9 +66,29 @@ TEST_F(CleanCacheTest, TheButtonUnlocksForExactlyTheWordYes) {
         bool enabled;
     };
     const Case cases[] = {
-        {"yes", true},     {"YES", true},     {"Yes", true},     {"yEs", true},  {"yesy", false},
-        {" yes", false},   {"yes ", false},   {"ye", false},     {"", false},    {"yas", false},
-        {"ｙｅｓ", false}, {"是是是", false}, {"y\xC3s", false}, {"no!", false},
+        {"yes", true},
+        {"YES", true},
+        {"Yes", true},
+        {"yEs", true},
+        {"yesy", false},
+        {" yes", false},
+        {"yes ", false},
+        {"ye", false},
+        {"", false},
+        {"yas", false},
+        {"ｙｅｓ", false},
+        {"是是是", false},
+        {"y\xC3s", false},
+        {"no!", false},
+        // 'y' written longer than it needs, in two and in three bytes; a sequence cut short at
+        // the end.
+        {"\xC1\xB9"
+         "es",
+         false},
+        {"\xE0\x81\xB9"
+         "es",
+         false},
+        {"ye\xC3", false},
     };
     for (const Case& c : cases) {
         dialog.Edit1->SetText(c.text);
