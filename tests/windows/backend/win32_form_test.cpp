@@ -327,6 +327,34 @@ TEST(Win32FormTest, TheBusyCursorCoversTheWholeWindow) {
                  GetCursor() == LoadCursorW(nullptr, IDC_WAIT));
 }
 
+TEST(Win32FormTest, MovingToADisplayOfAnotherScaleTakesTheSuggestedPlaceAndScalesTheContent) {
+    Win32Application application;
+    const auto form = CreateWin32Form(application, {100, 100, 400, 300});
+    const HWND window = HwndOf(form->Handle());
+    const HWND child = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 20, 100, 30,
+                                       window, nullptr, nullptr, nullptr);
+    form->SetFont("Tahoma", 11);
+    // What the system sends when the window has been dragged onto a display at 200 %.
+    RECT suggested{1500, 100, 2300, 700};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    EXPECT_EQ(outer.left, 1500);
+    EXPECT_EQ(outer.right - outer.left, 800);
+    EXPECT_EQ(form->Bounds(), (Rect{750, 50, 400, 300}));
+    RECT place{};
+    GetWindowRect(child, &place);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_EQ(place.left, 20);
+    EXPECT_EQ(place.top, 40);
+    EXPECT_EQ(place.right - place.left, 200);
+    EXPECT_EQ(place.bottom - place.top, 60);
+    LOGFONTW description{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)), sizeof description,
+               &description);
+    EXPECT_EQ(description.lfHeight, -22);
+}
+
 TEST(Win32FormTest, TheIconIsSetBigAndSmall) {
     Win32Application application;
     const auto form = CreateWin32Form(application, {50, 50, 400, 300});
