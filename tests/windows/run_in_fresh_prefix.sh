@@ -51,6 +51,11 @@ started=$(date +%s%N)
     echo "run_in_fresh_prefix: making the Wine prefix failed" >&2
     exit 1
 }
+if [ -n "$program_display" ]; then
+    # The server that made the prefix started the desktop's process without a display; a
+    # program that opens windows must start a new one, with the display.
+    "$wineserver" -w
+fi
 made=$(date +%s%N)
 echo "run_in_fresh_prefix: fresh Wine prefix made in $(((made - started) / 1000000)) ms" \
     "(LANG=${LANG:-unset})"
