@@ -15,6 +15,14 @@ Win32BitmapData::Win32BitmapData(int width, int height, std::vector<std::uint32_
     }
 }
 
+Win32BitmapData::Win32BitmapData(int width, int height, std::vector<std::uint32_t> pixels,
+                                 std::shared_ptr<const Win32BitmapData> doubleSize)
+    : Win32BitmapData(width, height, std::move(pixels)) {
+    if (doubleSize != nullptr && width_ > 0 && doubleSize->Width() == 2 * width_ &&
+        doubleSize->Height() == 2 * height_)
+        doubleSize_ = std::move(doubleSize);
+}
+
 const Win32BitmapData* PixelsOf(const Bitmap& bitmap) {
     const auto* data = dynamic_cast<const Win32BitmapData*>(bitmap.Data());
     return data != nullptr && data->Width() > 0 ? data : nullptr;
@@ -22,7 +30,12 @@ const Win32BitmapData* PixelsOf(const Bitmap& bitmap) {
 
 HBITMAP CreateDibSection(const Bitmap& bitmap) {
     const Win32BitmapData* data = PixelsOf(bitmap);
-    if (data == nullptr) return nullptr;
+    return data != nullptr ? CreateDibSection(*data) : nullptr;
+}
+
+HBITMAP CreateDibSection(const Win32BitmapData& pixels) {
+    const Win32BitmapData* data = &pixels;
+    if (data->Width() <= 0) return nullptr;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = data->Width();

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/bitmap.h"
@@ -14,15 +15,23 @@ namespace platform::win32 {
 class Win32BitmapData : public BitmapData {
   public:
     Win32BitmapData(int width, int height, std::vector<std::uint32_t> pixels);
+    // With the same picture drawn at twice the resolution, for displays scaled above 100 %. The
+    // picture's size stays that of the normal one; a double that is not exactly twice as wide
+    // and high is left out.
+    Win32BitmapData(int width, int height, std::vector<std::uint32_t> pixels,
+                    std::shared_ptr<const Win32BitmapData> doubleSize);
 
     int Width() const override { return width_; }
     int Height() const override { return height_; }
     const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
+    // The picture at twice the resolution; null when there is none.
+    const Win32BitmapData* DoubleSize() const { return doubleSize_.get(); }
 
   private:
     int width_;
     int height_;
     std::vector<std::uint32_t> pixels_;
+    std::shared_ptr<const Win32BitmapData> doubleSize_;
 };
 
 // The pixels of a picture made by this backend; null for the empty picture or a foreign one.
@@ -31,6 +40,7 @@ const Win32BitmapData* PixelsOf(const Bitmap& bitmap);
 // A new top-down 32-bit DIB section holding the picture's pixels, for AlphaBlend; the caller
 // deletes it (DeleteObject). Null for the empty picture.
 HBITMAP CreateDibSection(const Bitmap& bitmap);
+HBITMAP CreateDibSection(const Win32BitmapData& pixels);
 
 // A new icon showing the picture with its alpha, for windows and the notification area; the
 // caller destroys it (DestroyIcon). Null for the empty picture.

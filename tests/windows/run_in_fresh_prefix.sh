@@ -51,6 +51,8 @@ started=$(date +%s%N)
     echo "run_in_fresh_prefix: making the Wine prefix failed" >&2
     exit 1
 }
+# The desktop that wineboot started has no display; a program with windows must get a new one.
+if [ -n "$program_display" ]; then "$wineserver" -w; fi
 made=$(date +%s%N)
 echo "run_in_fresh_prefix: fresh Wine prefix made in $(((made - started) / 1000000)) ms" \
     "(LANG=${LANG:-unset})"
