@@ -89,6 +89,16 @@ bool Win32CheckBox::Checked() const {
     return SendMessageW(Window(), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
+std::optional<LRESULT> Win32CheckBox::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM) {
+    if (message != ReflectedMessage + WM_CTLCOLORSTATIC) return std::nullopt;
+    // No box of the system's colour around the mark and the caption: the parent shows through,
+    // whatever its colour.
+    const auto dc = reinterpret_cast<HDC>(wParam);
+    PaintParentBackground(window, dc);
+    SetBkMode(dc, TRANSPARENT);
+    return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+}
+
 Win32ListBox::Win32ListBox(Container& parent, const Rect& bounds)
     : Win32Control(WC_LISTBOXW, WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOSEL, WS_EX_CLIENTEDGE,
                    parent, bounds) {

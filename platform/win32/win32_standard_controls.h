@@ -40,7 +40,8 @@ class Win32CheckBox : public Win32Control<CheckBox> {
     bool Checked() const override;
 
   private:
-    std::optional<LRESULT> OnMessage(HWND, UINT, WPARAM, LPARAM) override { return std::nullopt; }
+    std::optional<LRESULT> OnMessage(HWND window, UINT message, WPARAM wParam,
+                                     LPARAM lParam) override;
 };
 
 class Win32ListBox : public Win32Control<ListBox> {

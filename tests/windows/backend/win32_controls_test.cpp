@@ -242,15 +242,19 @@ TEST(Win32PushButtonTest, AClickReachesOnClickOnlyWhileEnabled) {
     EXPECT_TRUE(button->Enabled());
 }
 
-TEST(Win32CheckBoxTest, KeepsItsCaptionAndItsMark) {
+TEST(Win32CheckBoxTest, KeepsItsCaptionAndItsMarkOnItsParentsColour) {
     TestParent parent;
-    auto box = platform::win32::CreateWin32CheckBox(parent, {10, 10, 200, 20});
+    auto panel = platform::win32::CreateWin32Panel(parent, {0, 0, 300, 100});
+    panel->SetColor(platform::colors::Maroon);
+    auto box = platform::win32::CreateWin32CheckBox(*panel, {10, 10, 200, 20});
     box->SetCaption("清除浏览器缓存");
     EXPECT_EQ(box->Caption(), "清除浏览器缓存");
     EXPECT_FALSE(box->Checked());
     box->SetChecked(true);
     EXPECT_TRUE(box->Checked());
     Pump(100);
+    // Past the end of the caption, the panel's colour.
+    EXPECT_EQ(ScreenPixel(box->Handle(), 195, 10), RGB(128, 0, 0));
     Click(ScreenPointOf(box->Handle(), 6, 10));  // the user takes the mark away
     EXPECT_FALSE(box->Checked());
 }
