@@ -11,8 +11,12 @@ const Win32BitmapData* PixelsToDraw(const Bitmap& picture, const DisplayScale& s
 }
 
 void DrawPicture(HDC dc, const Bitmap& picture, const RECT& target, const DisplayScale& scale) {
-    const Win32BitmapData* pixels = PixelsToDraw(picture, scale);
-    if (pixels == nullptr || target.right <= target.left || target.bottom <= target.top) return;
+    const Win32BitmapData* chosen = PixelsToDraw(picture, scale);
+    if (chosen == nullptr || target.right <= target.left || target.bottom <= target.top) return;
+    // Resampled here rather than stretched by the system, which picks the nearest pixel: art
+    // drawn at 125 % or 150 % would show jagged edges.
+    const Win32BitmapData* pixels =
+        &chosen->ScaledTo(target.right - target.left, target.bottom - target.top);
     const HBITMAP dib = CreateDibSection(*pixels);
     if (dib == nullptr) return;
     const HDC source = CreateCompatibleDC(dc);

@@ -26,13 +26,22 @@ class Win32BitmapData : public BitmapData {
     const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
     // The picture at twice the resolution; null when there is none.
     const Win32BitmapData* DoubleSize() const { return doubleSize_.get(); }
+    // These pixels resampled to a size, each new pixel the average of the area it covers. The
+    // last size asked for is kept, since a picture is drawn at the same size paint after paint;
+    // pictures are drawn on the interface's thread alone.
+    const Win32BitmapData& ScaledTo(int width, int height) const;
 
   private:
     int width_;
     int height_;
     std::vector<std::uint32_t> pixels_;
     std::shared_ptr<const Win32BitmapData> doubleSize_;
+    mutable std::shared_ptr<const Win32BitmapData> scaled_;
 };
+
+// Premultiplied pixels resampled from one size to another, by the area each new pixel covers.
+std::vector<std::uint32_t> ScalePixels(const std::vector<std::uint32_t>& pixels, int width,
+                                       int height, int newWidth, int newHeight);
 
 // The pixels of a picture made by this backend; null for the empty picture or a foreign one.
 const Win32BitmapData* PixelsOf(const Bitmap& bitmap);
