@@ -40,3 +40,52 @@ TEST(Win32BitmapTest, PixelsThatDoNotFillThePictureGiveTheEmptyPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+using platform::win32::ScalePixels;
+
+struct ScaleCase {
+    const char* name;
+    int width, height;
+    std::vector<std::uint32_t> pixels;
+    int newWidth, newHeight;
+    std::vector<std::uint32_t> expected;
+};
+
+class ScalePixelsTest : public testing::TestWithParam<ScaleCase> {};
+
+TEST_P(ScalePixelsTest, EachNewPixelIsTheAverageOfTheAreaItCovers) {
+    const ScaleCase& c = GetParam();
+    EXPECT_EQ(ScalePixels(c.pixels, c.width, c.height, c.newWidth, c.newHeight), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ScalePixelsTest,
+    testing::Values(
+        ScaleCase{"SameSize", 2, 1, {0xff102030, 0x80404040}, 2, 1, {0xff102030, 0x80404040}},
+        // Half the size: four pixels into one, alpha and colour alike (premultiplied).
+        ScaleCase{
+            "Halved", 2, 2, {0xff000000, 0xffffffff, 0x00000000, 0xff0000ff}, 1, 1, {0xbf404080}},
+        ScaleCase{
+            "Doubled", 1, 1, {0x80402010}, 2, 2, {0x80402010, 0x80402010, 0x80402010, 0x80402010}},
+        // Two thirds: each new pixel has one old pixel whole and half of the middle one.
+        ScaleCase{"TwoThirds",
+                  3,
+                  1,
+                  {0xff000000, 0xff0000f0, 0xff000010},
+                  2,
+                  1,
+                  {0xff000050, 0xff00005b}}),
+    [](const testing::TestParamInfo<ScaleCase>& test) { return test.param.name; });
+
+TEST(Win32BitmapTest, AScaledPictureIsKeptForTheNextPaintAtThatSize) {
+    const Win32BitmapData picture(2, 2, std::vector<std::uint32_t>(4, 0xff00ff00));
+    const Win32BitmapData& once = picture.ScaledTo(3, 3);
+    EXPECT_EQ(&picture.ScaledTo(3, 3), &once);
+    EXPECT_EQ(once.Width(), 3);
+    EXPECT_EQ(once.Pixels(), std::vector<std::uint32_t>(9, 0xff00ff00));
+    EXPECT_EQ(&picture.ScaledTo(2, 2), &picture);
+}
+
+}  // namespace

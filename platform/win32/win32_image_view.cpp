@@ -1,0 +1,57 @@
+#include "platform/win32/win32_image_view.h"
+
+#include "platform/win32/picture_drawing.h"
+
+namespace platform::win32 {
+
+Win32ImageView::Win32ImageView(Container& parent, const Rect& bounds)
+    : Win32Control(RegisterControlClass(L"TessarinImage"), 0, 0, parent, bounds) {
+    Attach();
+}
+
+void Win32ImageView::SetPicture(const Bitmap& picture) {
+    picture_ = picture;
+    InvalidateRect(Window(), nullptr, FALSE);
+}
+
+void Win32ImageView::SetStretch(bool stretch) {
+    stretch_ = stretch;
+    InvalidateRect(Window(), nullptr, FALSE);
+}
+
+void Win32ImageView::Paint(HWND window, HDC dc) const {
+    PaintParentBackground(window, dc);
+    const DisplayScale scale = DisplayScale::Of(window);
+    RECT target{};
+    if (stretch_) {
+        GetClientRect(window, &target);
+    } else {
+        // At the picture's own size, which on a scaled display is the size times the scale.
+        target.right = scale.ToDevice(picture_.Width());
+        target.bottom = scale.ToDevice(picture_.Height());
+    }
+    DrawPicture(dc, picture_, target, scale);
+}
+
+std::optional<LRESULT> Win32ImageView::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+        case WM_NCHITTEST:
+            return HTTRANSPARENT;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT paint{};
+            const HDC dc = BeginPaint(window, &paint);
+            Paint(window, dc);
+            EndPaint(window, &paint);
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            Paint(window, reinterpret_cast<HDC>(wParam));
+            return 0;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace platform::win32
