@@ -302,6 +302,12 @@ windows_prepare() {
         die "windows: $windows_tree compiles another channel table than $table"
     fi
 
+    # A zip carries the time of the commit it is made from, which the build cannot see change:
+    # the zips are made anew with this run's SOURCE_DATE_EPOCH.
+    local channel
+    for channel in "${channels[@]}"; do
+        rm -f "$windows_tree/packages/channels/$channel/"*.zip
+    done
     say "windows: building the programs and packages of ${#channels[@]} channels in $windows_tree"
     local targets=("${channels[@]/#/tessarin-channel-}")
     cmake --build "$windows_tree" -j "$parallel_jobs" --target "${targets[@]/%/-packages}" \

@@ -95,8 +95,8 @@ class WindowsPackagesTest(unittest.TestCase):
     def test_programs_and_packages_made_again_give_the_same_bytes(self):
         self.assertRunSucceeded(self.first_run)
         for channel in CHANNELS:
-            (TREE / "channels" / channel / "tessarin.exe").unlink()
-            shutil.rmtree(TREE / "packages" / "channels" / channel)
+            (TREE / "channels" / channel / "tessarin.exe").unlink(missing_ok=True)
+            shutil.rmtree(TREE / "packages" / "channels" / channel, ignore_errors=True)
         second = WORK / "second"
         self.assertRunSucceeded(run_script(second, "--windows"))
         for channel in CHANNELS:
@@ -110,17 +110,14 @@ class WindowsPackagesTest(unittest.TestCase):
 
     def test_a_zip_holding_another_channels_program_stops_the_run(self):
         self.assertRunSucceeded(self.first_run)
-        folder = TREE / "packages" / "channels" / "0"
-        zip_0 = next(folder.glob("*.zip"))
-        kept = WORK / "kept.zip"
-        shutil.copyfile(zip_0, kept)
-        # Newer than its inputs, so the build keeps it: only the check can notice.
-        shutil.copyfile(next((TREE / "packages" / "channels" / "116").glob("*.zip")), zip_0)
+        program_0 = TREE / "channels" / "0" / "tessarin.exe"
+        # Newer than its inputs, so the build keeps it and packs it: only the check can notice.
+        shutil.copyfile(TREE / "channels" / "116" / "tessarin.exe", program_0)
         output = WORK / "swapped"
         try:
             run = run_script(output, "--windows")
         finally:
-            shutil.copyfile(kept, zip_0)
+            program_0.unlink()
         self.assertNotEqual(run.returncode, 0, run.stdout)
         self.assertIn("its zip's program was built for channel(s) '116', not 0", run.stderr)
         self.assertIn("channel 0 failed", run.stderr)
