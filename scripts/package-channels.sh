@@ -332,9 +332,7 @@ windows_package_channel() {
         [ -f "$dir/$name" ] || problems+=("$dir has no $name")
     done
     if [ ${#problems[@]} -eq 0 ]; then
-        local program=$dir/check/tessarin.exe
-        rm -rf "$dir/check"
-        mkdir -p "$dir/check"
+        local program=$work/windows-program.$channel.exe
         if python3 -c 'import sys, zipfile
 sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read("Tessarin/tessarin.exe"))' \
             "$dir/$zip" >"$program" 2>/dev/null; then
