@@ -22,6 +22,7 @@ packages=(
     # build it for Windows, Wine to run the Windows tests, and the Chinese locale that gives
     # Wine a Chinese system code page
     g++-mingw-w64-x86-64-posix googletest wine64 locales
+    nsis # the Windows installers (the icon is drawn with python3-pil, above)
 )
 
 if [ "$(id -u)" -ne 0 ]; then

@@ -2,9 +2,11 @@
 # Builds the packages of every channel of the shipped channel table, or of the channels named,
 # into one output folder:
 #
-#   scripts/package-channels.sh OUTPUT-FOLDER [CHANNEL...]
+#   scripts/package-channels.sh [--linux] [--windows] OUTPUT-FOLDER [CHANNEL...]
 #
-# OUTPUT-FOLDER must be new or empty. It appears only once every package is built and checked,
+# --linux makes the Debian packages (the default when no platform is named), --windows each
+# channel's Windows installer and portable zip; both options make both. OUTPUT-FOLDER must be new
+# or empty. It appears only once every package is built and checked,
 # holding the packages, manifest.tsv (a header, then one line per package: channel, platform,
 # file name, size in bytes, SHA-256, the channel's login page) and SHA256SUMS. A run that fails
 # leaves it as it was.
@@ -19,6 +21,8 @@
 #   TESSARIN_PACKAGE_TREE_LINUX  a configured build tree to take the Linux programs from as it
 #                                is, instead of build/package-linux (the packaging test uses its
 #                                own tree); it must build a program for each channel asked for
+#   TESSARIN_PACKAGE_TREE_WINDOWS  the same for the Windows packages, instead of
+#                                build/package-windows
 #   SOURCE_DATE_EPOCH            the packages' time stamp (default: the commit's time)
 set -euo pipefail
 umask 022
@@ -31,9 +35,7 @@ parallel_jobs=${TESSARIN_PACKAGE_JOBS:-$(nproc)}
 # The platforms packaged, each by two functions: PLATFORM_prepare builds what the packages of
 # `channels` need, and PLATFORM_package_channel CHANNEL makes one package into the staging
 # folder, checks it and writes its manifest line.
-# FIXME: windows (an installer and a zip per channel, the channel in the program's version
-# resource) once the Windows build exists.
-platforms=(linux)
+platforms=()
 
 say() { echo "package-channels: $*"; }
 die() {
@@ -42,7 +44,7 @@ die() {
 }
 
 usage() {
-    echo "usage: scripts/package-channels.sh OUTPUT-FOLDER [CHANNEL...]" >&2
+    echo "usage: scripts/package-channels.sh [--linux] [--windows] OUTPUT-FOLDER [CHANNEL...]" >&2
     exit 2
 }
 
@@ -276,8 +278,116 @@ linux_check_package() {
     fi
 }
 
+# --- Windows: installers and portable zips ------------------------------------------------------
+
+windows_tree=${TESSARIN_PACKAGE_TREE_WINDOWS:-$source_dir/build/package-windows}
+
+# Builds the programs of the channels asked for and their packages (app/windows/CMakeLists.txt):
+# channel N's program is tessarin-channel-N, its packages land in packages/channels/N.
+windows_prepare() {
+    if [ -z "${TESSARIN_PACKAGE_TREE_WINDOWS:-}" ]; then
+        say "windows: configuring $windows_tree"
+        local all_channels
+        all_channels=$(IFS=';' && echo "${table_keys[*]}")
+        cmake --preset package-windows -DCHANNEL_TABLE="$table" \
+            -DTESSARIN_PACKAGE_CHANNELS="$all_channels" >"$work/windows-configure.log" 2>&1 ||
+            { cat "$work/windows-configure.log" >&2 && die "windows: configuring failed"; }
+    fi
+    [ -f "$windows_tree/CMakeCache.txt" ] ||
+        die "windows: $windows_tree is not a configured build tree"
+    local tree_table
+    tree_table=$(sed -n "s/^CHANNEL_TABLE:[A-Z]*=//p" "$windows_tree/CMakeCache.txt")
+    [ -z "$tree_table" ] || tree_table=$(realpath -m -- "$tree_table")
+    if [ "$tree_table" != "$(realpath -- "$table")" ]; then
+        die "windows: $windows_tree compiles another channel table than $table"
+    fi
+
+    # A zip carries the time of the commit it is made from, which the build cannot see change:
+    # the zips are made anew with this run's SOURCE_DATE_EPOCH.
+    local channel
+    for channel in "${channels[@]}"; do
+        rm -f "$windows_tree/packages/channels/$channel/"*.zip
+    done
+    say "windows: building the programs and packages of ${#channels[@]} channels in $windows_tree"
+    local targets=("${channels[@]/#/tessarin-channel-}")
+    cmake --build "$windows_tree" -j "$parallel_jobs" --target "${targets[@]/%/-packages}" \
+        >"$work/windows-build.log" 2>&1 ||
+        { tail -n 60 "$work/windows-build.log" >&2 && die "windows: building the packages failed"; }
+}
+
+# Text as the version information stores it (UTF-16), one string a line.
+wide_strings() {
+    strings -a -e l -- "$1"
+}
+
+# Takes channel N's installer and zip into the staging folder, checks them, and writes their
+# lines.
+windows_package_channel() {
+    local channel=$1
+    local dir=$windows_tree/packages/channels/$channel
+    local base="tessarin_$(windows_version)_channel${channel}_win64"
+    local installer=$base-setup.exe zip=$base.zip name
+    local -a problems=()
+    for name in "$installer" "$zip"; do
+        [ -f "$dir/$name" ] || problems+=("$dir has no $name")
+    done
+    if [ ${#problems[@]} -eq 0 ]; then
+        local program=$work/windows-program.$channel.exe
+        if python3 -c 'import sys, zipfile
+sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read("Tessarin/tessarin.exe"))' \
+            "$dir/$zip" >"$program" 2>/dev/null; then
+            local built_for
+            built_for=$(program_channels "$program" | paste -sd ' ')
+            [ "$built_for" = "$channel" ] ||
+                problems+=("its zip's program was built for channel(s) '${built_for:-none}', not $channel")
+            wide_strings "$program" | grep -qxF "Tessarin (channel $channel)" ||
+                problems+=("its zip's program does not name channel $channel in its version information")
+        else
+            problems+=("its zip holds no Tessarin/tessarin.exe")
+        fi
+        wide_strings "$dir/$installer" | grep -qxF "Tessarin $(windows_version) Setup (channel $channel)" ||
+            problems+=("its installer does not name channel $channel in its version information")
+    fi
+    if [ ${#problems[@]} -gt 0 ]; then
+        echo "check of channel $channel's Windows packages failed:" >&2
+        printf '  %s\n' "${problems[@]}" >&2
+        return 1
+    fi
+    : >"$work/lines/windows.$channel"
+    for name in "$installer" "$zip"; do
+        [ ! -e "$staging/$name" ] || {
+            echo "two channels make $name" >&2
+            return 1
+        }
+        cp "$dir/$name" "$staging/$name"
+        printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$channel" windows "$name" \
+            "$(stat -c %s "$staging/$name")" "$(sha256sum <"$staging/$name" | cut -d' ' -f1)" \
+            "${login_page[$channel]}" >>"$work/lines/windows.$channel"
+    done
+    echo "windows: channel $channel: $installer, $zip"
+}
+
+# The version the Windows tree builds.
+windows_version() {
+    sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$windows_tree/CMakeCache.txt"
+}
+
 # --- The run ------------------------------------------------------------------------------------
 
+declare -A asked_platform=()
+while [ $# -gt 0 ]; do
+    case $1 in
+    --linux | --windows) asked_platform[${1#--}]=1 && shift ;;
+    --) shift && break ;;
+    -*) usage ;;
+    *) break ;;
+    esac
+done
+# In this order in the manifest, whatever the order asked.
+for platform in linux windows; do
+    [[ ! -v asked_platform[$platform] ]] || platforms+=("$platform")
+done
+[ ${#platforms[@]} -gt 0 ] || platforms=(linux)
 [ $# -ge 1 ] || usage
 case $1 in -*) usage ;; esac
 output=$(realpath -m -- "$1")
