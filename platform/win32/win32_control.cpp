@@ -100,6 +100,11 @@ void AttachControlMessages(HWND window, ControlMessages& messages) {
     TakeFormFont(window);
 }
 
+void DetachControlMessages(HWND window) {
+    RemoveWindowSubclass(window, control_proc, ControlSubclass);
+    RemovePropW(window, ControlProperty);
+}
+
 void TakeFormFont(HWND control) {
     auto font = static_cast<HFONT>(GetPropW(GetAncestor(control, GA_ROOT), L"TessarinFont"));
     if (font == nullptr) font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));

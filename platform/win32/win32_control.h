@@ -39,6 +39,7 @@ HWND CreateControlWindow(const wchar_t* className, DWORD style, DWORD exStyle, C
 // From now on the window's messages go to `messages` first, the messages its parent gets about
 // it come back to it (ReflectedMessage), and it has the form's font.
 void AttachControlMessages(HWND window, ControlMessages& messages);
+void DetachControlMessages(HWND window);
 
 // The font of the form the control is in, set on the control: the form keeps it as a property of
 // its window (L"TessarinFont"); the system's dialog font where there is none.
@@ -64,7 +65,10 @@ template <typename Base>
 class Win32Control : public Base, protected ControlMessages {
   public:
     ~Win32Control() override {
-        if (window_ != nullptr) DestroyWindow(window_);
+        if (window_ == nullptr) return;
+        // What handles the messages is gone already; those of the destruction go to the window.
+        DetachControlMessages(window_);
+        DestroyWindow(window_);
     }
     Win32Control(const Win32Control&) = delete;
     Win32Control& operator=(const Win32Control&) = delete;
@@ -93,6 +97,11 @@ class Win32Control : public Base, protected ControlMessages {
     Win32Control(const wchar_t* className, DWORD style, DWORD exStyle, Container& parent,
                  const Rect& bounds)
         : window_(CreateControlWindow(className, style, exStyle, parent, bounds)) {}
+    // Asks for a paint of the control; nothing once its window is gone (a null window would
+    // mean every window of the desktop).
+    void Repaint() const {
+        if (window_ != nullptr) InvalidateRect(window_, nullptr, FALSE);
+    }
     // The last step of every control's constructor: its messages only reach it once it is whole.
     void Attach() {
         if (window_ != nullptr) AttachControlMessages(window_, *this);

@@ -11,7 +11,7 @@ Win32GraphicSurface::Win32GraphicSurface(Container& parent, const Rect& bounds)
 
 void Win32GraphicSurface::Draw(const Bitmap& bitmap) {
     current_ = bitmap;
-    if (painting_) return;  // the paint under way shows it
+    if (painting_ || Window() == nullptr) return;  // the paint under way shows it
     if (const HDC dc = GetDC(Window())) {
         Show(Window(), dc);
         ReleaseDC(Window(), dc);
@@ -19,7 +19,7 @@ void Win32GraphicSurface::Draw(const Bitmap& bitmap) {
 }
 
 void Win32GraphicSurface::Invalidate() {
-    InvalidateRect(Window(), nullptr, FALSE);
+    Repaint();
 }
 
 void Win32GraphicSurface::Show(HWND window, HDC dc) const {

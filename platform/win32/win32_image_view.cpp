@@ -11,12 +11,12 @@ Win32ImageView::Win32ImageView(Container& parent, const Rect& bounds)
 
 void Win32ImageView::SetPicture(const Bitmap& picture) {
     picture_ = picture;
-    InvalidateRect(Window(), nullptr, FALSE);
+    Repaint();
 }
 
 void Win32ImageView::SetStretch(bool stretch) {
     stretch_ = stretch;
-    InvalidateRect(Window(), nullptr, FALSE);
+    Repaint();
 }
 
 void Win32ImageView::Paint(HWND window, HDC dc) const {

@@ -5,7 +5,7 @@
 namespace platform::win32 {
 
 Win32Label::Win32Label(Container& parent, const Rect& bounds)
-    : Win32Control(RegisterControlClass(L"TessarinLabel"), 0, WS_EX_TRANSPARENT, parent, bounds) {
+    : Win32Control(RegisterControlClass(L"TessarinLabel"), 0, 0, parent, bounds) {
     Attach();
 }
 
@@ -14,17 +14,17 @@ void Win32Label::SetCaption(const std::string& caption) {
     wideCaption_ = ToWide(caption);
     // The window text too, for what reads windows (accessibility tools, tests).
     SetWindowTextW(Window(), wideCaption_.c_str());
-    InvalidateRect(Window(), nullptr, FALSE);
+    Repaint();
 }
 
 void Win32Label::SetFontColor(Color color) {
     color_ = RGB(color.red, color.green, color.blue);
-    InvalidateRect(Window(), nullptr, FALSE);
+    Repaint();
 }
 
 void Win32Label::SetWordWrap(bool wrap) {
     wrap_ = wrap;
-    InvalidateRect(Window(), nullptr, FALSE);
+    Repaint();
 }
 
 void Win32Label::Paint(HWND window, HDC dc) const {

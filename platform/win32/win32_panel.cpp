@@ -24,11 +24,12 @@ void Win32Panel::SetColor(Color color) {
     const HBRUSH previous = brush_;
     brush_ = CreateSolidBrush(ColorRefOf(color));
     DeleteObject(previous);
-    InvalidateRect(Window(), nullptr, TRUE);
+    Repaint();
 }
 
 void Win32Panel::Refresh() {
-    RedrawWindow(Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    if (Window() != nullptr)
+        RedrawWindow(Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 void Win32Panel::Fill(HWND window, HDC dc) const {

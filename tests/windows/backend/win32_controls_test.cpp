@@ -162,6 +162,27 @@ TEST(Win32ControlTest, ControlsMadeLaterLieOverEarlierOnes) {
     EXPECT_EQ(ScreenPixel(parent.Handle(), 60, 60), RGB(128, 0, 0));
 }
 
+// A form destroys its panels' windows with its own, before it destroys the controls' objects.
+TEST(Win32ControlTest, AControlWhoseWindowIsGoneIsSafeToUseAndDestroy) {
+    TestParent parent;
+    auto panel = platform::win32::CreateWin32Panel(parent, {0, 0, 300, 200});
+    auto label = platform::win32::CreateWin32Label(*panel, {0, 0, 50, 20});
+    auto surface = platform::win32::CreateWin32GraphicSurface(*panel, {0, 20, 30, 30});
+    int paints = 0;
+    surface->OnPaint = [&] { ++paints; };
+    const HWND labelWindow = HwndOf(label->Handle());
+    panel.reset();
+    EXPECT_FALSE(IsWindow(labelWindow));
+    EXPECT_EQ(label->Handle(), nullptr);
+    label->SetCaption("after");
+    EXPECT_EQ(label->Caption(), "after");
+    surface->Draw(Filled(30, 30, 0xff0000ff));
+    surface->Invalidate();
+    EXPECT_EQ(paints, 0);
+    label.reset();
+    surface.reset();
+}
+
 // Every control made in a form takes the form's font.
 TEST(Win32ControlTest, EveryKindOfControlTakesTheFormsFont) {
     TestParent parent;
