@@ -9,7 +9,10 @@ drawn; this script writes each picture where the program and its package take
 it from (assets/ and data/icons/), then checks what it wrote.
 """
 
+import glob
 import os
+import shutil
+import subprocess
 
 from PIL import Image
 
@@ -53,6 +56,26 @@ def window_pictures(suffix):
             save_rgb(title_button(name, look), out("game", "button-%s-%s" % (name, look)))
 
 
+def squeeze(paths):
+    """Recompresses the 2x pictures, which are compiled into the program and are four times the
+    pixels of the 1x ones, with zopflipng (Debian's `zopfli`) when it is installed: the same
+    pixels in fewer bytes. A result in another colour type (zopflipng turns pictures of few
+    colours into palette ones) is dropped: the loaders and the check rely on the types. The 1x
+    pictures stay as Pillow writes them."""
+    tool = shutil.which("zopflipng")
+    if not tool:
+        print("make_art: zopflipng not found, the 2x pictures are left as Pillow wrote them")
+        return
+    for path in sorted(paths):
+        squeezed = path + ".zopfli"
+        subprocess.run([tool, "-m", "--iterations=3", "-y", path, squeezed], check=True,
+                       stdout=subprocess.DEVNULL)
+        if Image.open(squeezed).mode == Image.open(path).mode:
+            os.replace(squeezed, path)
+        else:
+            os.remove(squeezed)
+
+
 def main():
     for sub in ("launcher", "game", "icon"):
         os.makedirs(os.path.join(OUT, sub), exist_ok=True)
@@ -62,6 +85,7 @@ def main():
     # the icon come in several sizes already, from which the desktop takes what it needs.
     with drawn_at(2):
         window_pictures(DOUBLED)
+    squeeze(glob.glob(os.path.join(OUT, "*", "*" + DOUBLED + ".png")))
     for n in TRAY_SIZES:
         name = "tray.png" if n == 16 else "tray-%d.png" % n
         save_rgb(tray_picture(n), os.path.join(OUT, "game", name))
