@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     # building
-    build-essential cmake ninja-build pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libsqlite3-dev libgtest-dev
+    build-essential cmake ninja-build pkg-config libgtk-3-dev libxext-dev libwebkit2gtk-4.1-dev libsqlite3-dev libgtest-dev
     # running: the engine (its sandbox comes with it), fonts, a local web server for the demo site
     libwebkit2gtk-4.1-0 fonts-dejavu-core fonts-wqy-microhei python3
     # testing: a virtual display, real X input, window and pixel reads

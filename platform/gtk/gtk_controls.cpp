@@ -60,6 +60,23 @@ GdkPixbuf* PixbufOf(const Bitmap& bitmap) {
     return data ? data->Pixbuf() : nullptr;
 }
 
+int PixelScaleOf(const Bitmap& bitmap) {
+    const auto* data = dynamic_cast<const PixbufBitmap*>(bitmap.Data());
+    return data ? data->Scale() : 1;
+}
+
+bool SetSourcePicture(cairo_t* cr, const Bitmap& bitmap) {
+    GdkPixbuf* pixbuf = PixbufOf(bitmap);
+    if (!pixbuf) return false;
+    // Made for each draw, as gdk_cairo_set_source_pixbuf does: keeping the converted pixels
+    // would hold a second copy of every picture for the life of the program.
+    cairo_surface_t* surface =
+        gdk_cairo_surface_create_from_pixbuf(pixbuf, PixelScaleOf(bitmap), nullptr);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_surface_destroy(surface);
+    return true;
+}
+
 // Panel: an event box clips its children to its own window.
 GtkPanel::GtkPanel(Container& parent, const Rect& bounds)
     : GtkControl(gtk_event_box_new(), parent, bounds),
@@ -205,14 +222,13 @@ GdkPixbuf* GtkImageView::Pixbuf() const {
 
 gboolean GtkImageView::draw_cb(GtkWidget* widget, cairo_t* cr, gpointer self) {
     auto* view = static_cast<GtkImageView*>(self);
-    GdkPixbuf* pixbuf = view->Pixbuf();
-    if (!pixbuf) return FALSE;
+    if (view->picture_.Empty()) return FALSE;
     if (view->stretch_) {
         const double sx = gtk_widget_get_allocated_width(widget) / double(view->picture_.Width());
         const double sy = gtk_widget_get_allocated_height(widget) / double(view->picture_.Height());
         cairo_scale(cr, sx, sy);
     }
-    gdk_cairo_set_source_pixbuf(cr, pixbuf, 0, 0);
+    if (!SetSourcePicture(cr, view->picture_)) return FALSE;
     if (view->stretch_) cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
     cairo_paint(cr);
     return FALSE;
@@ -248,10 +264,7 @@ gboolean GtkGraphicSurface::draw_cb(GtkWidget*, cairo_t* cr, gpointer self) {
         surface->painting_ = false;
     }
     surface->ownDrawPending_ = false;
-    if (GdkPixbuf* pixbuf = PixbufOf(surface->current_)) {
-        gdk_cairo_set_source_pixbuf(cr, pixbuf, 0, 0);
-        cairo_paint(cr);
-    }
+    if (SetSourcePicture(cr, surface->current_)) cairo_paint(cr);
     return TRUE;
 }
 

@@ -66,6 +66,7 @@ class GtkImageView : public GtkControl<ImageView> {
 
     // The picture's pixels, for the window's outline.
     GdkPixbuf* Pixbuf() const;
+    const Bitmap& Picture() const { return picture_; }
 
   private:
     static gboolean draw_cb(GtkWidget* widget, cairo_t* cr, gpointer self);
@@ -92,18 +93,31 @@ class GtkGraphicSurface : public GtkControl<GraphicSurface> {
     bool painting_ = false;
 };
 
-// The pixels of a picture loaded by the GTK toolkit.
+// The pixels of a picture loaded by the GTK toolkit, drawn at `scale` pixels per window pixel
+// (2 for the art of displays scaled to 200 %). Its size is in window pixels, like every size the
+// forms speak.
 class PixbufBitmap : public BitmapData {
   public:
-    explicit PixbufBitmap(glib::GRef<GdkPixbuf> pixbuf) : pixbuf_(std::move(pixbuf)) {}
-    int Width() const override { return gdk_pixbuf_get_width(pixbuf_.get()); }
-    int Height() const override { return gdk_pixbuf_get_height(pixbuf_.get()); }
+    explicit PixbufBitmap(glib::GRef<GdkPixbuf> pixbuf, int scale = 1)
+        : pixbuf_(std::move(pixbuf)), scale_(scale) {}
+    int Width() const override { return gdk_pixbuf_get_width(pixbuf_.get()) / scale_; }
+    int Height() const override { return gdk_pixbuf_get_height(pixbuf_.get()) / scale_; }
     GdkPixbuf* Pixbuf() const { return pixbuf_.get(); }
+    int Scale() const { return scale_; }
 
   private:
     glib::GRef<GdkPixbuf> pixbuf_;
+    int scale_;
 };
 
 GdkPixbuf* PixbufOf(const Bitmap& bitmap);
+
+// How many of the picture's pixels make one window pixel; 1 for pictures of other backends.
+int PixelScaleOf(const Bitmap& bitmap);
+
+// Makes the picture the source of `cr` with its top-left corner at the origin, sized in window
+// pixels: a 2x picture on a display scaled to 200 % lands pixel for pixel on the device.
+// False when there is no picture to draw.
+bool SetSourcePicture(cairo_t* cr, const Bitmap& bitmap);
 
 }  // namespace platform::gtk

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gtk/device_shape.h"
 #include "platform/gtk/gdk_ptr.h"
 #include "platform/gtk/gtk_application.h"
 #include "platform/gtk/gtk_controls.h"
@@ -121,6 +122,7 @@ GtkForm::GtkForm(GtkPlatformApplication& application, const ImageViewRegistry& i
     g_signal_connect(window_, "motion-notify-event", G_CALLBACK(motion_cb), this);
     g_signal_connect(window_, "button-release-event", G_CALLBACK(button_release_cb), this);
     g_signal_connect(window_, "size-allocate", G_CALLBACK(size_allocate_cb), this);
+    g_signal_connect_after(window_, "realize", G_CALLBACK(realize_cb), this);
     SetBounds(bounds);
 }
 
@@ -247,7 +249,18 @@ gboolean GtkForm::apply_shape_cb(gpointer self) {
     return G_SOURCE_REMOVE;
 }
 
+void GtkForm::realize_cb(GtkWidget*, gpointer self) {
+    // An outline cut at the device's pixels lives on the X window, which exists only now.
+    auto* form = static_cast<GtkForm*>(self);
+    if (form->shaped_ && form->deviceShapePending_) form->ApplyShape();
+}
+
 void GtkForm::ApplyShape() {
+    // On a display scaled to 200 % the outline is cut at the device's pixels from the 2x art;
+    // the toolkit's own shape speaks window pixels and would cut it in steps of two.
+    const int scale = gtk_widget_get_scale_factor(window_);
+    const bool deviceShape = scale > 1 && DeviceShapeSupported(window_);
+    const int unit = deviceShape ? scale : 1;
     const CairoRegionPtr shape(cairo_region_create());
     const glib::GListPtr children(gtk_container_get_children(GTK_CONTAINER(fixed_)));
     for (GList* item = children.get(); item; item = item->next) {
@@ -258,13 +271,18 @@ void GtkForm::ApplyShape() {
         gtk_widget_get_size_request(child, &width, &height);
         const GtkImageView* image = imageViews_.Find(child);
         if (image && image->Pixbuf()) {
-            const CairoRegionPtr opaque = OpaqueRegion(image->Pixbuf());
-            cairo_region_translate(opaque.get(), x, y);
+            const CairoRegionPtr opaque = ScaledRegion(OpaqueRegion(image->Pixbuf()).get(), unit,
+                                                       PixelScaleOf(image->Picture()));
+            cairo_region_translate(opaque.get(), x * unit, y * unit);
             cairo_region_union(shape.get(), opaque.get());
         } else if (!image) {
-            const cairo_rectangle_int_t rect{x, y, width, height};
+            const cairo_rectangle_int_t rect{x * unit, y * unit, width * unit, height * unit};
             cairo_region_union_rectangle(shape.get(), &rect);
         }
+    }
+    if (deviceShape) {
+        deviceShapePending_ = !SetDeviceShape(window_, shape.get());
+        return;
     }
     gtk_widget_shape_combine_region(window_, shape.get());
     gtk_widget_input_shape_combine_region(window_, shape.get());

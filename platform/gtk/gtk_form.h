@@ -52,6 +52,7 @@ class GtkForm : public Form, public ChildHost {
   private:
     void ApplyShape();
     static gboolean apply_shape_cb(gpointer self);
+    static void realize_cb(GtkWidget*, gpointer self);
     static void size_allocate_cb(GtkWidget*, GdkRectangle* allocation, gpointer self);
     static gboolean delete_cb(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean window_state_cb(GtkWidget*, GdkEventWindowState* event, gpointer self);
@@ -84,6 +85,8 @@ class GtkForm : public Form, public ChildHost {
     static constexpr double DragThreshold = 3;
     std::optional<PendingDrag> pendingDrag_;
     bool shaped_ = false;
+    // An outline at the device's pixels waits for the window to be realized.
+    bool deviceShapePending_ = false;
     glib::SourceId shapeIdle_;
 };
 

@@ -85,11 +85,15 @@ class E2ETestCase(unittest.TestCase):
 
     xserver: XServer
     site: PartnerSite
+    # The virtual screen's size, and what the test class adds to the programs' environment.
+    screen = "1920x1080"
+    program_env: dict[str, str] = {}
 
     @classmethod
     def setUpClass(cls) -> None:
         super().setUpClass()
-        cls.xserver = XServer()
+        cls.xserver = XServer(cls.screen)
+        cls.xserver.env.update(cls.program_env)
         cls.addClassCleanup(cls.xserver.close)
         cls.site = PartnerSite()
         cls.addClassCleanup(cls.site.close)

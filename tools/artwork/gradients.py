@@ -1,6 +1,9 @@
-"""Colour ramps and the gradients made from them."""
+"""Colour ramps and the gradients made from them. Sizes are in window pixels; the gradients
+are made at the drawing scale."""
 
 from PIL import Image
+
+from .scale import dev_size
 
 
 def lerp(a, b, t):
@@ -27,21 +30,22 @@ def colourise(grey, stops):
 
 
 def vgradient(size, stops):
-    w, h = size
+    w, h = dev_size(size)
     column = Image.new("L", (1, h))
     column.putdata([int(round(255 * y / max(1, h - 1))) for y in range(h)])
     return colourise(column.resize((w, h), Image.NEAREST), stops)
 
 
 def hgradient(size, stops):
-    w, h = size
+    w, h = dev_size(size)
     row = Image.new("L", (w, 1))
     row.putdata([int(round(255 * x / max(1, w - 1))) for x in range(w)])
     return colourise(row.resize((w, h), Image.NEAREST), stops)
 
 
 def ellipse_distance(size):
-    """0 in the centre, 255 on the inscribed ellipse and beyond."""
+    """0 in the centre, 255 on the inscribed ellipse and beyond; `size` in pixels of the image
+    it is made for."""
     # Pillow's radial gradient reaches 255 in the corners, not on the edges.
     grey = Image.radial_gradient("L").point(lambda v: min(255, int(v * 255 / 181.0)))
     return grey.resize(size, Image.BILINEAR)
@@ -49,7 +53,7 @@ def ellipse_distance(size):
 
 def radial(size, stops):
     """Elliptic gradient: stop 0 in the centre, stop 1 on the inscribed ellipse."""
-    return colourise(ellipse_distance(size), stops)
+    return colourise(ellipse_distance(dev_size(size)), stops)
 
 
 def darken(img, factor):

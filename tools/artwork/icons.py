@@ -8,6 +8,7 @@ from .folders import DATA
 from .gradients import radial, vgradient
 from .motifs import bevelled, draw_emblem, rounded_rect_points, shield_outline
 from .palette import GOLD_DIM, GOLD_STOPS, LINE_DARK
+from .scale import dev_box, dev_size
 from .sketch import Sketch, glow, paint
 
 
@@ -16,7 +17,7 @@ def tray_picture(n=16):
     # panels show the same picture.
     k = n / 16.0
     ss = 8
-    img = Image.new("RGB", (n, n), (24, 14, 8))
+    img = Image.new("RGB", dev_size((n, n)), (24, 14, 8))
     box = (0, 0, n, n)
     paint(img, Sketch(box, ss).polygon(bevelled(0, 0, n, n, 2 * k)),
           radial((n, n), [(0, (60, 30, 14)), (1, (20, 11, 6))]))
@@ -40,7 +41,7 @@ TRAY_SIZES = (16, 32, 48)
 def app_icon(n=128):
     """The program's icon, drawn at n x n pixels (designed at 128)."""
     k = n / 128.0
-    img = Image.new("RGBA", (n, n), (20, 12, 6, 0))
+    img = Image.new("RGBA", dev_size((n, n)), (20, 12, 6, 0))
     box = (0, 0, n, n)
     tile = Sketch(box).polygon(rounded_rect_points(4 * k, 4 * k, 124 * k, 124 * k, 24 * k))
     paint(img, tile, vgradient((n, n), GOLD_STOPS))
@@ -48,7 +49,7 @@ def app_icon(n=128):
     paint(img, inner, LINE_DARK)
     face = inner.erode(1.2 * k)
     paint(img, face, radial((n * 2, n * 2), [(0, (84, 46, 20)), (0.5, (34, 20, 10)), (1, (14, 9, 5))])
-          .crop((n // 2, n // 3, n // 2 + n, n // 3 + n)))
+          .crop(dev_box((n // 2, n // 3, n // 2 + n, n // 3 + n))))
     trim = face.erode(4 * k)
     paint(img, trim.minus(trim.erode(1 * k)), GOLD_DIM, 0.7)
     glow(img, 64 * k, 60 * k, 52 * k, 52 * k, (150, 80, 30), 0.55, 1.6)

@@ -13,6 +13,7 @@ from .launcher_frames import (draw_bottom_band, draw_browser_frame, draw_close_s
 from .launcher_layout import BEVEL, BROWSER, CREST, LH, LW, PANEL
 from .motifs import bevelled, star_points
 from .palette import EDGE, GOLD_DIM, GOLD_STOPS, INK, LINE_DARK
+from .scale import dev, dev_box, dev_size, dot
 from .sketch import Sketch, glow, paint
 
 
@@ -54,20 +55,21 @@ def launcher_background():
     cover = shape.mask()
     hard = cover.point(lambda v: 255 if v >= 128 else 0)
 
-    img = Image.new("RGB", size, EDGE)
+    dw, dh = dev_size(size)
+    img = Image.new("RGB", (dw, dh), EDGE)
 
     # Panel surface: warm vertical gradient, soft mottling and a vignette.
     base = vgradient(size, [(0, (32, 21, 12)), (0.35, (19, 12, 7)), (1, (12, 8, 4))])
     noise = Image.new("L", (LW // 12 + 2, LH // 12 + 2))
     noise.putdata([rng.randint(0, 255) for _ in range(noise.size[0] * noise.size[1])])
-    noise = noise.resize(size, Image.BICUBIC).filter(ImageFilter.GaussianBlur(6))
+    noise = noise.resize((dw, dh), Image.BICUBIC).filter(ImageFilter.GaussianBlur(dev(6)))
     up = noise.point(lambda v: max(0, v - 128) // 16)
     down = noise.point(lambda v: max(0, 128 - v) // 16)
     base = ImageChops.subtract(ImageChops.add(base, Image.merge("RGB", [up] * 3)),
                                Image.merge("RGB", [down] * 3))
-    vignette = Image.radial_gradient("L").resize((int(LW * 1.25), int(LH * 1.4)), Image.BILINEAR)
-    vignette = vignette.crop(((vignette.width - LW) // 2, (vignette.height - LH) // 2,
-                              (vignette.width - LW) // 2 + LW, (vignette.height - LH) // 2 + LH))
+    vignette = Image.radial_gradient("L").resize((int(dw * 1.25), int(dh * 1.4)), Image.BILINEAR)
+    vignette = vignette.crop(((vignette.width - dw) // 2, (vignette.height - dh) // 2,
+                              (vignette.width - dw) // 2 + dw, (vignette.height - dh) // 2 + dh))
     vignette = vignette.point(lambda v: 255 - int(0.45 * v))
     base = ImageChops.multiply(base, Image.merge("RGB", [vignette] * 3))
     glow(base, 190, 170, 300, 260, (96, 56, 20), 0.9, 1.8)
@@ -84,7 +86,7 @@ def launcher_background():
     keep_out = [(360, 100, 1060, 565), (100, 566, 600, 620), (1040, 50, 1095, 105),
                 (30, 140, 350, 250)]
     field = t0.erode(3).mask()
-    dust = Image.new("RGB", size, (0, 0, 0))
+    dust = Image.new("RGB", (dw, dh), (0, 0, 0))
     dd = ImageDraw.Draw(dust)
     for i in range(520):
         x, y = rng.uniform(14, LW - 14), rng.uniform(10, LH - 10)
@@ -93,16 +95,16 @@ def launcher_background():
             x = rng.uniform(20, 355)
         if any(a <= x <= c and b <= y <= d for a, b, c, d in keep_out):
             continue
-        if field.getpixel((int(x), int(y))) < 255:
+        if field.getpixel((int(dev(x)), int(dev(y)))) < 255:
             continue
         v = rng.random() ** 2.2
         col = lerp((40, 26, 12), (255, 226, 160), v)
         if v > 0.75:
-            dd.point([(x, y)], fill=col)
+            dot(dd, x, y, col)
             for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
-                dd.point([(x + dx, y + dy)], fill=lerp((0, 0, 0), col, 0.45))
+                dot(dd, x + dx, y + dy, lerp((0, 0, 0), col, 0.45))
         else:
-            dd.point([(x, y)], fill=col)
+            dot(dd, x, y, col)
     img = ImageChops.screen(img, dust)
     sparkle_spots = [(58, 262), (322, 286), (70, 548), (300, 548), (44, 120), (336, 132),
                      (232, 64), (1080, 300), (1078, 470), (44, 420), (345, 420)]
@@ -127,22 +129,23 @@ def launcher_background():
 def save_background(rgb, hard, path):
     """Palette PNG: 254 art colours, pure black for the web view, one transparent entry."""
     black, transparent = 254, 255
+    dw, dh = dev_size((LW, LH))
     outside = hard.point(lambda v: 255 - v)
     flat = rgb.copy()
-    flat.paste(INK, (0, 0, LW, LH), outside)
-    flat.paste(INK, BROWSER)
+    flat.paste(INK, (0, 0, dw, dh), outside)
+    flat.paste(INK, dev_box(BROWSER))
     # The small, colourful details (gems, steel, the moon) cover few pixels, so
     # a plain quantiser spends the palette on the brown panel.  Training it on
     # the picture plus extra copies of the detailed parts keeps them true.
-    column = flat.crop((0, 0, 360, LH))
-    frame_top = flat.crop((340, 100, 1060, 200))
-    frame_bottom = flat.crop((340, 540, 1060, 640))
-    train = Image.new("RGB", (LW, 2 * LH + 200), INK)
+    column = flat.crop(dev_box((0, 0, 360, LH)))
+    frame_top = flat.crop(dev_box((340, 100, 1060, 200)))
+    frame_bottom = flat.crop(dev_box((340, 540, 1060, 640)))
+    train = Image.new("RGB", dev_size((LW, 2 * LH + 200)), INK)
     train.paste(flat, (0, 0))
     for i in range(3):
-        train.paste(column, (i * 360, LH))
-    train.paste(frame_top, (0, 2 * LH))
-    train.paste(frame_bottom, (0, 2 * LH + 100))
+        train.paste(column, (dev(i * 360), dh))
+    train.paste(frame_top, (0, 2 * dh))
+    train.paste(frame_bottom, (0, 2 * dh + dev(100)))
     palette_image = train.quantize(colors=254, method=Image.Quantize.MEDIANCUT, kmeans=4)
     # Park the two reserved entries on a colour the art never uses, so that the
     # mapping below cannot put any art pixel on them.
@@ -154,6 +157,6 @@ def save_background(rgb, hard, path):
     palette += [0] * (254 * 3 - len(palette))
     palette += [0, 0, 0] + list(EDGE)
     q.putpalette(palette)
-    q.paste(black, BROWSER)
-    q.paste(transparent, (0, 0, LW, LH), outside)
+    q.paste(black, dev_box(BROWSER))
+    q.paste(transparent, (0, 0, dw, dh), outside)
     q.save(path, optimize=True, transparency=transparent)

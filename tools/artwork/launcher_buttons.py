@@ -10,21 +10,23 @@ from .gradients import radial, vgradient
 from .launcher_layout import CLOSE
 from .motifs import bevelled
 from .palette import BRIGHT_GOLD_STOPS, DARK_GOLD_STOPS, GOLD_STOPS
+from .scale import dev_box, scale
 from .sketch import Sketch, blur_glow, glow, paint
 
 
 def button_base(background, x, y, w, h):
-    return background.crop((x, y, x + w, y + h)).convert("RGB")
+    return background.crop(dev_box((x, y, x + w, y + h))).convert("RGB")
 
 
 def caption(img, text, cx, baseline, size, colour_stops, spacing=1.2, shadow=True, ss=1):
-    box = (0, 0) + img.size
+    area = (img.size[0] // scale(), img.size[1] // scale())
+    box = (0, 0) + area
     sk = Sketch(box, ss).text((cx, baseline), text, SERIF_BOLD, size, spacing=spacing, anchor="ms")
     if shadow:
         sh = Sketch(box, ss).text((cx + 1, baseline + 1), text, SERIF_BOLD, size,
                                   spacing=spacing, anchor="ms")
         paint(img, sh, (0, 0, 0), 0.9)
-    paint(img, sk, vgradient(img.size, colour_stops))
+    paint(img, sk, vgradient(area, colour_stops))
 
 
 def icon_globe(sk, cx, cy, r):

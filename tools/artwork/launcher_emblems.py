@@ -11,6 +11,7 @@ from .gradients import hgradient, lerp, radial, vgradient
 from .launcher_layout import CREST
 from .motifs import draw_emblem, draw_sword, star_points
 from .palette import GOLD, GOLD_DIM, GOLD_LIGHT, GOLD_STOPS, IVORY, LINE_DARK
+from .scale import dev, dev_box, dev_size, dot
 from .sketch import Sketch, blur_glow, glow, paint
 
 
@@ -94,17 +95,17 @@ def draw_medallion(img):
 
     # The moon and its stars.
     rng = random.Random(398)
-    stars = Image.new("RGB", size, (0, 0, 0))
+    stars = Image.new("RGB", dev_size(size), (0, 0, 0))
     sd = ImageDraw.Draw(stars)
     for _ in range(90):
         a, d = rng.uniform(0, 2 * math.pi), (r - 22) * math.sqrt(rng.random())
         x, y = cx + d * math.cos(a) - box[0], cy + d * math.sin(a) - box[1]
         v = rng.random() ** 2.5
-        sd.point([(x, y)], fill=lerp((50, 40, 40), (255, 240, 210), v))
+        dot(sd, x, y, lerp((50, 40, 40), (255, 240, 210), v))
     sky_inner = Sketch(box).ellipse(cx, cy, r - 20).mask()
-    region = img.crop(box)
+    region = img.crop(dev_box(box))
     region = Image.composite(ImageChops.screen(region, stars), region, sky_inner)
-    img.paste(region, box[:2])
+    img.paste(region, (dev(box[0]), dev(box[1])))
     mx, my = cx - 10, cy + 2
     glow(img, mx, my, 70, 70, (150, 110, 60), 0.55, 2.0)
     moon = Sketch(box).ellipse(mx, my, 46)

@@ -8,6 +8,7 @@ from .launcher_emblems import divider
 from .launcher_layout import BEVEL, BROWSER, CLOSE, CREST, LH, LW, PANEL
 from .motifs import bevelled, star_points
 from .palette import BRIGHT_GOLD_STOPS, DARK_GOLD_STOPS, GOLD, GOLD_LIGHT, GOLD_STOPS, LINE_DARK
+from .scale import dev_box
 from .sketch import Sketch, blur_glow, paint
 
 
@@ -84,7 +85,7 @@ def draw_browser_frame(img):
                    (x0 - 6.5, (y0 + y1) / 2), (x1 + 6.5, (y0 + y1) / 2)):
         paint(img, Sketch(box).polygon(star_points(mx, my, 9, 4, 4, 0)), LINE_DARK)
         paint(img, Sketch(box).polygon(star_points(mx, my, 7, 3, 4, 0)), GOLD_LIGHT)
-    img.paste((0, 0, 0), BROWSER)
+    img.paste((0, 0, 0), dev_box(BROWSER))
 
 
 def draw_close_socket(img):

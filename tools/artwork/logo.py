@@ -5,13 +5,14 @@ from PIL import Image
 from .fonts import SERIF_BOLD
 from .gradients import vgradient
 from .motifs import draw_emblem
+from .scale import dev_size
 from .sketch import Sketch, paint
 
 
 def game_logo():
     w, h = 148, 30
     ss = 6
-    img = Image.new("RGBA", (w, h), (20, 8, 4, 0))
+    img = Image.new("RGBA", dev_size((w, h)), (20, 8, 4, 0))
     draw_emblem(img, 14, 13.5, 26, sword=True, ss=ss)
     box = (0, 0, w, h)
     word = Sketch(box, ss).text((32, 21.5), "TESSARIN", SERIF_BOLD, 17.5, spacing=1.5, anchor="ls")

@@ -6,19 +6,22 @@ from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
 from .fonts import font, spaced_width
 from .gradients import ellipse_distance
+from .scale import dev, dev_box, scale
 
 SS = 4  # supersampling factor for anti-aliased shapes
 
 
 class Sketch:
-    """A binary drawing surface covering `box` at `ss` times the resolution."""
+    """A binary drawing surface covering `box` (window pixels) at `ss` times the resolution of
+    the pictures being drawn; `k` is its pixels per window pixel."""
 
     def __init__(self, box, ss=SS):
         x0, y0, x1, y1 = box
         self.ox, self.oy = x0, y0
         self.w, self.h = x1 - x0, y1 - y0
         self.ss = ss
-        self.im = Image.new("L", (self.w * ss, self.h * ss), 0)
+        self.k = ss * scale()
+        self.im = Image.new("L", (self.w * self.k, self.h * self.k), 0)
         self.draw = ImageDraw.Draw(self.im)
 
     @property
@@ -32,7 +35,7 @@ class Sketch:
         return other
 
     def _p(self, pts):
-        s = self.ss
+        s = self.k
         return [((x - self.ox) * s, (y - self.oy) * s) for x, y in pts]
 
     def polygon(self, pts, value=255):
@@ -41,7 +44,7 @@ class Sketch:
 
     def ellipse(self, cx, cy, rx, ry=None, value=255):
         ry = rx if ry is None else ry
-        s = self.ss
+        s = self.k
         x0, y0 = (cx - rx - self.ox) * s, (cy - ry - self.oy) * s
         x1, y1 = (cx + rx - self.ox) * s, (cy + ry - self.oy) * s
         self.draw.ellipse([x0, y0, x1 - 1, y1 - 1], fill=value)
@@ -54,7 +57,7 @@ class Sketch:
 
     def rect(self, x0, y0, x1, y1, value=255):
         """Covers the continuous area [x0, x1) x [y0, y1)."""
-        s = self.ss
+        s = self.k
         self.draw.rectangle(
             [(x0 - self.ox) * s, (y0 - self.oy) * s,
              (x1 - self.ox) * s - 1, (y1 - self.oy) * s - 1], fill=value)
@@ -67,11 +70,11 @@ class Sketch:
 
     def line(self, pts, width, value=255):
         self.draw.line(self._p(pts), fill=value,
-                       width=max(1, int(round(width * self.ss))), joint="curve")
+                       width=max(1, int(round(width * self.k))), joint="curve")
         return self
 
     def arc(self, cx, cy, r, start, end, width, value=255):
-        s = self.ss
+        s = self.k
         bb = [(cx - r - self.ox) * s, (cy - r - self.oy) * s,
               (cx + r - self.ox) * s, (cy + r - self.oy) * s]
         self.draw.arc(bb, start, end, fill=value, width=max(1, int(round(width * s))))
@@ -79,8 +82,8 @@ class Sketch:
 
     def text(self, xy, text, names, size, spacing=0.0, anchor="ls", value=255):
         """Letter-spaced text; xy is the anchor point of the whole string."""
-        fnt = font(names, int(round(size * self.ss)))
-        total = spaced_width(text, fnt, spacing * self.ss) / self.ss
+        fnt = font(names, int(round(size * self.k)))
+        total = spaced_width(text, fnt, spacing * self.k) / self.k
         x, y = xy
         if anchor[0] == "m":
             x -= total / 2
@@ -89,7 +92,7 @@ class Sketch:
         for ch in text:
             px, py = self._p([(x, y)])[0]
             self.draw.text((px, py), ch, font=fnt, fill=value, anchor="l" + anchor[1])
-            x += fnt.getlength(ch) / self.ss + spacing
+            x += fnt.getlength(ch) / self.k + spacing
         return self
 
     def erode(self, px):
@@ -104,7 +107,7 @@ class Sketch:
         out = self.copy()
         cross = ImageFilter.Kernel((3, 3), [0, 1, 0, 1, 1, 1, 0, 1, 0], scale=5)
         lut = [255 if v >= threshold else 0 for v in range(256)]
-        for i in range(int(round(px * self.ss))):
+        for i in range(int(round(px * self.k))):
             if i % 2 == 0:
                 out.im = out.im.filter(square)
             else:
@@ -150,14 +153,15 @@ def paint(img, sk, fill, opacity=1.0, mask=None):
     m = sk.mask() if mask is None else mask
     if opacity < 1.0:
         m = m.point(lambda v: int(v * opacity + 0.5))
-    src = _fill_image(fill, sk.box, (sk.w, sk.h), img.size)
+    src = _fill_image(fill, dev_box(sk.box), m.size, img.size)
+    ox, oy = dev(sk.ox), dev(sk.oy)
     if img.mode == "RGBA":
         layer = src.convert("RGBA")
         layer.putalpha(m)
-        img.alpha_composite(layer, (sk.ox, sk.oy)) if sk.ox >= 0 and sk.oy >= 0 else \
-            _alpha_composite_clipped(img, layer, sk.ox, sk.oy)
+        img.alpha_composite(layer, (ox, oy)) if ox >= 0 and oy >= 0 else \
+            _alpha_composite_clipped(img, layer, ox, oy)
     else:
-        img.paste(src, (sk.ox, sk.oy), m)
+        img.paste(src, (ox, oy), m)
 
 
 def _alpha_composite_clipped(img, layer, ox, oy):
@@ -168,7 +172,7 @@ def _alpha_composite_clipped(img, layer, ox, oy):
 
 def glow(img, cx, cy, rx, ry, colour, strength=1.0, falloff=2.0):
     """Adds light (screen blend) in an elliptic spot."""
-    box = (int(cx - rx), int(cy - ry), int(cx + rx), int(cy + ry))
+    box = dev_box((cx - rx, cy - ry, cx + rx, cy + ry))
     size = (box[2] - box[0], box[3] - box[1])
     alpha = ellipse_distance(size).point(lambda v: int(255 * strength * max(0.0, 1.0 - v / 255.0) ** falloff))
     layer = Image.new("RGB", size, (0, 0, 0))
@@ -185,11 +189,11 @@ def glow(img, cx, cy, rx, ry, colour, strength=1.0, falloff=2.0):
 
 def blur_glow(img, sk, colour, radius, strength=1.0):
     """Soft halo around a shape, screen blended."""
-    pad = int(radius * 3) + 2
-    x0, y0, x1, y1 = sk.box
-    m = Image.new("L", (sk.w + 2 * pad, sk.h + 2 * pad), 0)
+    pad = dev(int(radius * 3) + 2)
+    x0, y0, x1, y1 = dev_box(sk.box)
+    m = Image.new("L", (x1 - x0 + 2 * pad, y1 - y0 + 2 * pad), 0)
     m.paste(sk.mask(), (pad, pad))
-    m = m.filter(ImageFilter.GaussianBlur(radius))
+    m = m.filter(ImageFilter.GaussianBlur(dev(radius)))
     if strength != 1.0:
         m = m.point(lambda v: min(255, int(v * strength)))
     layer = Image.new("RGB", m.size, (0, 0, 0))

@@ -4,6 +4,7 @@ from PIL import Image
 
 from .gradients import lerp, vgradient
 from .motifs import bevelled
+from .scale import dev, dev_size
 from .sketch import Sketch, paint
 
 TITLE_H = 30
@@ -27,9 +28,9 @@ def title_column():
 
 
 def title_strip(width):
-    img = Image.new("RGB", (width, TITLE_H))
+    img = Image.new("RGB", dev_size((width, TITLE_H)))
     for y, colour in enumerate(title_column()):
-        img.paste(colour, (0, y, width, y + 1))
+        img.paste(colour, (0, dev(y), dev(width), dev(y + 1)))
     return img
 
 

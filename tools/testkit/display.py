@@ -44,8 +44,8 @@ class XServer(Xvfb):
     again between xsetroot and the program.
     """
 
-    def __init__(self) -> None:
-        super().__init__(keep_state=True)
+    def __init__(self, screen: str = "1920x1080") -> None:
+        super().__init__(keep_state=True, screen=screen)
         try:
             subprocess.run(["xsetroot", "-solid", "#%02x%02x%02x" % ROOT_COLOUR], env=self.env,
                            check=True, timeout=15)

@@ -18,7 +18,8 @@ DISPLAYS_TO_TRY = 100
 
 
 class Xvfb:
-    """A virtual X server, 1920x1080 at 24 bits, no window manager.
+    """A virtual X server, 1920x1080 at 24 bits unless `screen` says otherwise ("WIDTHxHEIGHT"),
+    no window manager.
 
     `env` is our environment pointed at it (and at nothing else: no Wayland, no X cookie of the
     desktop's). With `keep_state` the server does not reset when its last client leaves, which
@@ -33,7 +34,9 @@ class Xvfb:
     on it; -displayfd only tells us when it is ready.
     """
 
-    def __init__(self, keep_state: bool = False, start_timeout: float = 15.0) -> None:
+    def __init__(self, keep_state: bool = False, start_timeout: float = 15.0,
+                 screen: str = "1920x1080") -> None:
+        self._screen = screen
         for number in range(FIRST_DISPLAY, FIRST_DISPLAY + DISPLAYS_TO_TRY):
             if Path(f"/tmp/.X11-unix/X{number}").exists() or not _lock(number):
                 continue
@@ -70,7 +73,7 @@ class Xvfb:
     def _start(self, number: int, keep_state: bool, timeout: float) -> bool:
         read_fd, write_fd = os.pipe()
         argv = ["Xvfb", f":{number}", "-displayfd", str(write_fd), "-screen", "0",
-                "1920x1080x24", "-nolisten", "tcp"]
+                f"{self._screen}x24", "-nolisten", "tcp"]
         if keep_state:
             argv.append("-noreset")
         try:
