@@ -11,7 +11,8 @@ namespace core {
 // A shortcut's name keeps at most this many bytes of the program file's name.
 inline constexpr std::size_t MaxShortcutNameBytes = 200;
 
-// The folder that holds the program file: everything before the path's last slash.
+// The folder that holds the program file: everything before the path's last slash (on Windows,
+// its last '/' or '\', so "C:\Games\tessarin.exe" lies in "C:\Games").
 std::string_view ProgramFolder(std::string_view programPath);
 
 // The shortcut's name: the program file's name without its extension ("tessarin.bin" and

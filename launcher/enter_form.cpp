@@ -275,11 +275,6 @@ bool TForm1::CreateDesktopShortcut(const std::string& target, const std::string&
     auto& shell = services_.shell;
     const auto desktop = shell.Folders().desktop;
     if (!desktop) return false;
-    const std::string icon = shell.ProgramIcon();
-    const auto text = core::DesktopEntryText(
-        {.name = name, .comment = description, .program = target, .icon = icon});
-    // A path that no desktop entry can carry gets no shortcut rather than a wrong one.
-    if (!text) return true;
-    shell.CreateDesktopEntry(*desktop, core::DesktopEntryFileName(name), *text);
+    shell.CreateShortcut(*desktop, name, {.target = target, .description = description});
     return true;
 }

@@ -16,8 +16,15 @@ struct UserFolders {
     std::string startup;   // where the user's autostart entries live
 };
 
-// The desktop around the program: the user's default handlers and folders, and the program's
-// own file and icon.
+// What a program shortcut holds. It starts the program without arguments, from no particular
+// folder; the description is what the desktop shows about it (a comment, a tooltip).
+struct ShortcutFields {
+    std::string target;  // the program file's full path
+    std::string description;
+};
+
+// The desktop around the program: the user's default handlers and folders, the program's own
+// file, and shortcuts in the desktop's own form.
 class Shell {
   public:
     virtual ~Shell() = default;
@@ -29,17 +36,15 @@ class Shell {
 
     // The program file's full path; empty when it cannot be found.
     virtual std::string ProgramPath() const = 0;
-    // The program's icon, as a Desktop Entry names it.
-    virtual std::string ProgramIcon() const = 0;
 
     virtual UserFolders Folders() const = 0;
 
-    // Creates the file `fileName` in `directory` with `text`, executable and, where the desktop
-    // supports it, trusted to start without a warning. An existing file of that name, or a
-    // link, is left as it is and nothing is written; so is a half-written file removed again.
-    // Whether the file was written.
-    virtual bool CreateDesktopEntry(const std::string& directory, const std::string& fileName,
-                                    const std::string& text) = 0;
+    // Creates the shortcut `name` in `directory` in the desktop's own form: a Desktop Entry
+    // NAME.desktop, a shell link NAME.lnk. An existing file of that name, or a link, is left as
+    // it is and nothing is written; so is a half-written file removed again. Fields that the
+    // desktop's form cannot carry faithfully write nothing. Whether the shortcut was written.
+    virtual bool CreateShortcut(const std::string& directory, const std::string& name,
+                                const ShortcutFields& fields) = 0;
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/desktop_entry.h"
 #include "glib/gobject_ptr.h"
 #include "platform/gtk/desktop_entry_file.h"
 
@@ -96,9 +97,14 @@ UserFolders GtkShell::Folders() const {
     return folders;
 }
 
-bool GtkShell::CreateDesktopEntry(const std::string& directory, const std::string& fileName,
-                                  const std::string& text) {
-    return CreateDesktopEntryFile(directory, fileName, text);
+bool GtkShell::CreateShortcut(const std::string& directory, const std::string& name,
+                              const ShortcutFields& fields) {
+    const std::string icon = ProgramIcon();
+    const auto text = core::DesktopEntryText(
+        {.name = name, .comment = fields.description, .program = fields.target, .icon = icon});
+    // A path that no desktop entry can carry gets no shortcut rather than a wrong one.
+    if (!text) return false;
+    return CreateDesktopEntryFile(directory, core::DesktopEntryFileName(name), *text);
 }
 
 }  // namespace platform::gtk

@@ -16,10 +16,14 @@ class GtkShell : public Shell {
 
     void OpenAddress(WindowHandle parent, const std::string& address) override;
     std::string ProgramPath() const override;
-    std::string ProgramIcon() const override;
     UserFolders Folders() const override;
-    bool CreateDesktopEntry(const std::string& directory, const std::string& fileName,
-                            const std::string& text) override;
+    // A Desktop Entry, executable and, where the desktop supports it, trusted to start without
+    // a warning.
+    bool CreateShortcut(const std::string& directory, const std::string& name,
+                        const ShortcutFields& fields) override;
+
+    // The program's icon, as a Desktop Entry names it.
+    std::string ProgramIcon() const;
 
   private:
     std::string iconName_;

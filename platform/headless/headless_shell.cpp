@@ -1,17 +1,23 @@
 #include "platform/headless/headless_shell.h"
 
+#include "core/desktop_entry.h"
+
 namespace platform::headless {
 
 void HeadlessShell::OpenAddress(WindowHandle parent, const std::string& address) {
     opened.push_back({parent, address});
 }
 
-bool HeadlessShell::CreateDesktopEntry(const std::string& directory, const std::string& fileName,
-                                       const std::string& text) {
-    const std::string path = directory + "/" + fileName;
-    createRequests.push_back({path, text});
-    if (failWrites || files.contains(path)) return false;
-    files.emplace(path, text);
+bool HeadlessShell::CreateShortcut(const std::string& directory, const std::string& name,
+                                   const ShortcutFields& fields) {
+    const std::string path = directory + "/" + core::DesktopEntryFileName(name);
+    const auto text = core::DesktopEntryText({.name = name,
+                                              .comment = fields.description,
+                                              .program = fields.target,
+                                              .icon = programIcon});
+    createRequests.push_back({fields, path, text.value_or("")});
+    if (!text || failWrites || files.contains(path)) return false;
+    files.emplace(path, *text);
     return true;
 }
 

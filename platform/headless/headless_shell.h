@@ -8,8 +8,9 @@
 
 namespace platform::headless {
 
-// A desktop in memory: addresses handed to it are recorded, and desktop entries land in a map
-// of files that the test can look at and plant files in.
+// A desktop in memory, shaped like a Linux one: addresses handed to it are recorded, and
+// shortcuts land as Desktop Entries in a map of files that the test can look at and plant files
+// in.
 class HeadlessShell : public Shell {
   public:
     struct OpenedAddress {
@@ -20,12 +21,12 @@ class HeadlessShell : public Shell {
 
     void OpenAddress(WindowHandle parent, const std::string& address) override;
     std::string ProgramPath() const override { return programPath; }
-    std::string ProgramIcon() const override { return programIcon; }
     UserFolders Folders() const override { return folders; }
-    bool CreateDesktopEntry(const std::string& directory, const std::string& fileName,
-                            const std::string& text) override;
+    bool CreateShortcut(const std::string& directory, const std::string& name,
+                        const ShortcutFields& fields) override;
 
     std::string programPath = "/home/player/Games/tessarin";
+    // The icon that the Desktop Entries name.
     std::string programIcon = "org.tessarin.Tessarin";
     UserFolders folders{"/home/player/Desktop", "/home/player/.local/share/applications",
                         "/home/player/.config/autostart"};
@@ -33,12 +34,13 @@ class HeadlessShell : public Shell {
     bool failWrites = false;
 
     struct CreateRequest {
-        std::string path;
-        std::string text;
+        ShortcutFields fields;
+        std::string path;  // the Desktop Entry's
+        std::string text;  // empty when no Desktop Entry can carry the fields
     };
 
     std::vector<OpenedAddress> opened;
-    // Every file of the desktop by its full path, and every entry asked for, in order.
+    // Every file of the desktop by its full path, and every shortcut asked for, in order.
     std::map<std::string, std::string> files;
     std::vector<CreateRequest> createRequests;
 };

@@ -102,6 +102,52 @@ TEST(Shortcut, AFailedWriteIsRetriedWithTheOtherFoldersAsDescription) {
     EXPECT_TRUE(world.shell.files.empty());
 }
 
+TEST(Shortcut, TheShellIsAskedForTheProgramWithEachFolderAsDescription) {
+    HeadlessWorld world;
+    world.shell.failWrites = true;
+    world.shell.programPath = "/opt/Tessarin Games/tessarin";
+    StartLauncher(world, 67);
+    const std::string descriptions[] = {"/home/player/Desktop",
+                                        "/home/player/.local/share/applications",
+                                        "/home/player/.config/autostart"};
+    ASSERT_EQ(world.shell.createRequests.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(world.shell.createRequests[i].fields.target, "/opt/Tessarin Games/tessarin");
+        EXPECT_EQ(world.shell.createRequests[i].fields.description, descriptions[i]);
+    }
+}
+
+#ifdef _WIN32
+TEST(Shortcut, WindowsPathsNameTheShortcutAndFindTheDesktop) {
+    const std::string desktop = R"(C:\Users\player\Desktop)";
+    struct Case {
+        std::string programPath;
+        std::optional<std::string> written;
+    };
+    const Case cases[] = {
+        {R"(C:\Games\tessarin.exe)", desktop + "/tessarin.desktop"},
+        {R"(C:\Users\player\Desktop\game\Game.exe)", desktop + "/Game.desktop"},
+        {desktop + R"(\tessarin.exe)", std::nullopt},
+        {R"(C:\Users\player\desktop\tessarin.exe)", desktop + "/tessarin.desktop"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.programPath);
+        HeadlessWorld world;
+        world.shell.programPath = c.programPath;
+        world.shell.folders.desktop = desktop;
+        StartLauncher(world, 67);
+        if (c.written) {
+            ASSERT_EQ(world.shell.files.size(), 1u);
+            EXPECT_EQ(world.shell.files.begin()->first, *c.written);
+            EXPECT_EQ(world.shell.createRequests.front().fields.target, c.programPath);
+            EXPECT_EQ(world.shell.createRequests.front().fields.description, desktop);
+        } else {
+            EXPECT_TRUE(world.shell.createRequests.empty());
+        }
+    }
+}
+#endif
+
 TEST(ShortcutName, FromTheProgramFile) {
     const std::string a200(200, 'a');
     struct Case {
@@ -127,6 +173,46 @@ TEST(ShortcutName, FromTheProgramFile) {
         EXPECT_EQ(core::ShortcutName(c.path), c.name) << c.path;
     }
     EXPECT_EQ(core::ShortcutName("/opt/client-116", "Tessarin"), "Tessarin");
+}
+
+TEST(ShortcutName, WindowsPathsSplitAtEitherSlashOnWindowsOnly) {
+#ifdef _WIN32
+    constexpr bool onWindows = true;
+#else
+    constexpr bool onWindows = false;
+#endif
+    struct Case {
+        std::string path;
+        std::string windowsFolder, windowsName;
+        std::string posixFolder, posixName;  // a backslash is part of a POSIX file name
+    };
+    const Case cases[] = {
+        {R"(C:\Games\tessarin.exe)", R"(C:\Games)", "tessarin", "", R"(C:\Games\tessarin)"},
+        {R"(C:\tessarin.exe)", "C:", "tessarin", "", R"(C:\tessarin)"},
+        {R"(D:\My Games\v1.1\Tessarin Client.exe)", R"(D:\My Games\v1.1)", "Tessarin Client", "",
+         R"(D:\My Games\v1.1\Tessarin Client)"},
+        {R"(C:\Users\玩家\游戏\客户端.exe)", R"(C:\Users\玩家\游戏)", "客户端", "",
+         R"(C:\Users\玩家\游戏\客户端)"},
+        // "表" ends in 0x5C in the Japanese code page; in UTF-8 no byte of it is a backslash.
+        {R"(C:\表\表.exe)", R"(C:\表)", "表", "", R"(C:\表\表)"},
+        {R"(\\?\C:\Games\tessarin.exe)", R"(\\?\C:\Games)", "tessarin", "",
+         R"(\\?\C:\Games\tessarin)"},
+        {"C:/Games/tessarin.exe", "C:/Games", "tessarin", "C:/Games", "tessarin"},
+        {R"(C:\Games/tessarin.exe)", R"(C:\Games)", "tessarin", R"(C:\Games)", "tessarin"},
+        {R"(/opt/a\b.exe)", "/opt/a", "b", "/opt", R"(a\b)"},
+        {"/opt/tessarin", "/opt", "tessarin", "/opt", "tessarin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(core::ProgramFolder(c.path), onWindows ? c.windowsFolder : c.posixFolder);
+        EXPECT_EQ(core::ShortcutName(c.path), onWindows ? c.windowsName : c.posixName);
+    }
+    // The desktop test compares whole folders, byte for byte, in either system.
+    const std::string desktop = R"(C:\Users\player\Desktop)";
+    EXPECT_EQ(core::ProgramLiesOnDesktop(desktop + R"(\tessarin.exe)", desktop), onWindows);
+    EXPECT_FALSE(core::ProgramLiesOnDesktop(R"(C:\Users\player\desktop\tessarin.exe)", desktop));
+    EXPECT_FALSE(core::ProgramLiesOnDesktop(desktop + R"(\game\tessarin.exe)", desktop));
+    EXPECT_FALSE(core::ProgramLiesOnDesktop(R"(D:\Users\player\Desktop\tessarin.exe)", desktop));
 }
 
 TEST(DesktopEntry, ExecIsQuotedAndEscapedByTheRules) {
