@@ -282,4 +282,47 @@ TEST_F(WebBrowserControlTest, ALoadedPageCompletesWithItsTitleAndRunsScripts) {
     EXPECT_EQ(control->Title(), "set by script");
 }
 
+TEST_F(WebBrowserControlTest, ALoadThatCameThroughEndsItsDownloadAtItsAddress) {
+    int downloads = 0;
+    control->OnDownloadComplete = [&] { ++downloads; };
+    const std::string url = server.Url("/page.html");
+    control->Navigate(url);
+    ASSERT_TRUE(PumpUntil([&] { return downloads > 0; }, std::chrono::seconds(10)));
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(control->LocationURL(), url);
+    EXPECT_FALSE(control->Busy());
+}
+
+TEST_F(WebBrowserControlTest, ALoadThatCameThroughCompletesWithItsTitle) {
+    if (!CanRender()) GTEST_SKIP() << NoRenderer;
+    std::vector<std::string> titles;
+    control->OnTitleChange = [&](const std::string& text) { titles.push_back(text); };
+    completed.clear();
+    documents = 0;
+    const std::string url = server.Url("/page.html");
+    control->Navigate(url);
+    ASSERT_TRUE(PumpUntil([this] { return documents > 0; }, std::chrono::seconds(10)));
+    EXPECT_EQ(completed, std::vector<std::string>{url});
+    EXPECT_EQ(control->ReadyState(), WebBrowser::ReadyStateComplete);
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles.back(), "Served page");
+}
+
+TEST_F(WebBrowserControlTest, AServerThatIsNotThereIsALoadFailure) {
+    std::vector<std::string> failed;
+    std::vector<browser::LoadFailure> reasons;
+    control->OnLoadFailed = [&](const std::string& url, browser::LoadFailure why) {
+        failed.push_back(url);
+        reasons.push_back(why);
+    };
+    const std::string url = "http://127.0.0.1:1/nothing-listens-here";
+    control->Navigate(url);
+    ASSERT_TRUE(PumpUntil([&] { return !failed.empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(failed, std::vector<std::string>{url});
+    // Windows tells a refused connection; Wine only that the download failed.
+    EXPECT_TRUE(reasons.front() == browser::LoadFailure::Refused ||
+                (RunningOnWine() && reasons.front() == browser::LoadFailure::Other));
+    EXPECT_TRUE(completed.empty());
+}
+
 }  // namespace
