@@ -18,7 +18,8 @@ class Win32BrowserFactory : public BrowserFactory {
     Win32BrowserFactory(const Win32BrowserFactory&) = delete;
     Win32BrowserFactory& operator=(const Win32BrowserFactory&) = delete;
 
-    // `parent.Handle()` is the parent's window.
+    // `parent.Handle()` is the parent's window. The browser shares the factory's services, so
+    // it goes before the factory does.
     std::unique_ptr<WebBrowser> CreateWebBrowser(platform::Container& parent,
                                                  const platform::Rect& bounds) override;
     WebsiteData& SiteData() override { return siteData_; }
