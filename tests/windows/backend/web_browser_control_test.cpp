@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "browser/win32/browser_emulation.h"
+#include "browser/win32/win32_browser_factory.h"
+#include "browser/win32/win32_web_browser.h"
+#include "local_http_server.h"
+#include "platform/win32/display_scale.h"
+#include "platform/win32/window_handle.h"
+
+namespace {
+
+using browser::BeforeNavigateArgs;
+using browser::NavigationData;
+using browser::WebBrowser;
+using browser::win32::BrowserServices;
+using browser::win32::Win32BrowserFactory;
+
+// What Wine's control does here, without a renderer (Debian ships no wine-gecko): it fires
+// BeforeNavigate2 and honours Cancel, but no page is drawn.
+constexpr char NoRenderer[] =
+    "Wine's WebBrowser control has no renderer here (no wine-gecko): no document is made";
+
+// Wine's control, on the way it navigates without a document, fills BeforeNavigate2's PostData
+// with the bytes of the SAFEARRAY's own header instead of its data (ieframe's navigate_bsc); the
+// body that goes to the server is right.
+constexpr char WinePostDataBug[] =
+    "Wine's control gives BeforeNavigate2 the array's header in place of the posted bytes";
+
+bool RunningOnWine() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+// Runs the message loop until `done` or `limit` has passed; whether `done` came.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+void Pump(std::chrono::milliseconds time) {
+    PumpUntil([] { return false; }, time);
+}
+
+// A plain window standing for the form the control sits in.
+class FormWindow : public platform::Container {
+  public:
+    FormWindow() {
+        static const ATOM formClass = [] {
+            WNDCLASSEXW windowClass{};
+            windowClass.cbSize = sizeof(windowClass);
+            windowClass.lpfnWndProc = DefWindowProcW;
+            windowClass.hInstance = GetModuleHandleW(nullptr);
+            windowClass.lpszClassName = L"TessarinTestForm";
+            return RegisterClassExW(&windowClass);
+        }();
+        (void)formClass;
+        window_ = CreateWindowExW(0, L"TessarinTestForm", L"form",
+                                  WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 40, 40, 820,
+                                  640, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        error_ = GetLastError();
+    }
+    DWORD Error() const { return error_; }
+    ~FormWindow() override { DestroyWindow(window_); }
+    void SetBounds(const platform::Rect&) override {}
+    platform::Rect Bounds() const override { return {40, 40, 820, 640}; }
+    void SetVisible(bool) override {}
+    bool Visible() const override { return true; }
+    platform::WindowHandle Handle() const override { return platform::win32::HandleOf(window_); }
+    HWND Window() const { return window_; }
+
+  private:
+    HWND window_ = nullptr;
+    DWORD error_ = 0;
+};
+
+class WebBrowserControlTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(form.Window(), nullptr) << "no form window: error " << form.Error();
+        ASSERT_TRUE(server.Listening());
+        services.programScheme = "client";
+        factory = std::make_unique<Win32BrowserFactory>(services);
+        control = factory->CreateWebBrowser(form, {-2, -2, 640, 480});
+        ASSERT_NE(control, nullptr);
+        control->OnBeforeNavigate2 = [this](BeforeNavigateArgs& args) {
+            seen.push_back(args);
+            args.cancel = cancelAll || args.url.find("cancel") != std::string::npos;
+        };
+        control->OnNavigateComplete2 = [this](const std::string& url) { completed.push_back(url); };
+        control->OnDocumentComplete = [this] { ++documents; };
+    }
+    void TearDown() override {
+        control.reset();
+        factory.reset();
+    }
+
+    // Whether the control's own document could be made: needs a renderer.
+    bool CanRender() {
+        control->Navigate("about:blank");
+        PumpUntil([this] { return control->HasDocument(); }, std::chrono::seconds(3));
+        return control->HasDocument();
+    }
+
+    LocalHttpServer server;
+    BrowserServices services;
+    FormWindow form;
+    std::unique_ptr<Win32BrowserFactory> factory;
+    std::unique_ptr<WebBrowser> control;
+    std::vector<BeforeNavigateArgs> seen;
+    std::vector<std::string> completed;
+    int documents = 0;
+    bool cancelAll = false;
+};
+
+TEST_F(WebBrowserControlTest, TheControlIsAWindowInsideTheForm) {
+    HWND control_window = platform::win32::HwndOf(control->Handle());
+    ASSERT_NE(control_window, nullptr);
+    EXPECT_EQ(GetParent(control_window), form.Window());
+    EXPECT_TRUE(control->Visible());
+    RECT area{};
+    GetWindowRect(control_window, &area);
+    RECT formArea{};
+    GetClientRect(form.Window(), &formArea);
+    POINT origin{0, 0};
+    ClientToScreen(form.Window(), &origin);
+    const auto scale = platform::win32::DisplayScale::Of(form.Window());
+    EXPECT_EQ(area.left - origin.x, scale.ToDevice(-2));
+    EXPECT_EQ(area.right - area.left, scale.ToDevice(640));
+    control->SetLeft(-3);
+    GetWindowRect(control_window, &area);
+    EXPECT_EQ(area.left - origin.x, scale.ToDevice(-3));
+    EXPECT_EQ(control->Bounds(), (platform::Rect{-3, -2, 640, 480}));
+    control->Hide();
+    EXPECT_FALSE(control->Visible());
+    EXPECT_FALSE(IsWindowVisible(control_window));
+}
+
+TEST_F(WebBrowserControlTest, AMarkedAddressReachesBeforeNavigate2AsWritten) {
+    const std::string game = server.Url("/game.html?windowsize=max&titlemode=hide");
+    const std::vector<std::string> addresses = {
+        "Client://loadgame|" + game,
+        "client://loadgame|" + game,
+        server.Url("/start?openmode=1&from=page"),
+        server.Url("/login?next=x%7Client://loadgame|") + "abc",
+    };
+    cancelAll = true;
+    for (const std::string& address : addresses) {
+        seen.clear();
+        control->Navigate(address);
+        ASSERT_TRUE(PumpUntil([this] { return !seen.empty(); }, std::chrono::seconds(5)))
+            << "no BeforeNavigate2 for " << address;
+        EXPECT_EQ(seen.front().url, address);
+        EXPECT_EQ(seen.front().data.method, "GET");
+        EXPECT_TRUE(seen.front().data.postData.empty());
+    }
+}
+
+TEST_F(WebBrowserControlTest, CancelKeepsTheNavigationOffTheNetwork) {
+    const std::string before = control->LocationURL();
+    control->Navigate(server.Url("/cancel/me?openmode=1"));
+    ASSERT_TRUE(PumpUntil([this] { return !seen.empty(); }, std::chrono::seconds(5)));
+    Pump(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(server.Requests().empty()) << "a cancelled navigation reached the server";
+    EXPECT_EQ(control->LocationURL(), before);
+    EXPECT_TRUE(completed.empty());
+}
+
+TEST_F(WebBrowserControlTest, ANavigationLetThroughReachesTheServer) {
+    control->Navigate(server.Url("/login.html"));
+    ASSERT_TRUE(PumpUntil([this] { return !server.Requests().empty(); }, std::chrono::seconds(10)))
+        << "the control never asked the server";
+    const auto requests = server.Requests();
+    EXPECT_EQ(requests.front().method, "GET");
+    EXPECT_EQ(requests.front().target, "/login.html");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen.front().url, server.Url("/login.html"));
+}
+
+TEST_F(WebBrowserControlTest, APostReachesTheServerWithItsBodyAndHeaders) {
+    NavigationData data;
+    data.method = "POST";
+    data.postData = "user=player&pass=a%26b&name=%E7%8E%A9";
+    data.contentType = "application/x-www-form-urlencoded";
+    data.headers = "X-Tessarin-Test: posted\r\n";
+    control->Navigate(server.Url("/game/enter"), data);
+    ASSERT_TRUE(PumpUntil([this] { return !server.Requests().empty(); }, std::chrono::seconds(10)))
+        << "the control never asked the server";
+    const auto request = server.Requests().front();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.target, "/game/enter");
+    EXPECT_EQ(request.body, data.postData);
+    EXPECT_EQ(request.Header("Content-Type"), data.contentType);
+    EXPECT_EQ(request.Header("X-Tessarin-Test"), "posted");
+    // The handler saw the same navigation: a POST of that type and those headers.
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen.front().data.method, "POST");
+    EXPECT_EQ(seen.front().data.postData.size(), data.postData.size());
+    EXPECT_EQ(seen.front().data.contentType, data.contentType);
+    EXPECT_EQ(seen.front().data.headers, data.headers);
+}
+
+TEST_F(WebBrowserControlTest, BeforeNavigate2CarriesThePostedBytes) {
+    if (RunningOnWine()) GTEST_SKIP() << WinePostDataBug;
+    NavigationData data;
+    data.method = "POST";
+    data.postData = std::string("a=1&b=\x01\x02\xff", 9);
+    data.contentType = "application/octet-stream";
+    cancelAll = true;
+    control->Navigate(server.Url("/bytes"), data);
+    ASSERT_TRUE(PumpUntil([this] { return !seen.empty(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(seen.front().data.postData, data.postData);
+}
+
+TEST_F(WebBrowserControlTest, APostWithAnEmptyBodyIsStillAPost) {
+    NavigationData data;
+    data.method = "POST";
+    data.contentType = "application/x-www-form-urlencoded";
+    control->Navigate(server.Url("/empty"), data);
+    ASSERT_TRUE(PumpUntil([this] { return !server.Requests().empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(server.Requests().front().method, "POST");
+    EXPECT_EQ(server.Requests().front().Header("Content-Length"), "0");
+}
+
+TEST_F(WebBrowserControlTest, ANoticeStandsForItsAddressAndRaisesNoPageEvents) {
+    const std::string url = server.Url("/unreachable");
+    control->ShowNotice(url, "<b>无法连接</b> & more");
+    Pump(std::chrono::milliseconds(1500));
+    EXPECT_EQ(control->LocationURL(), url);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(completed.empty());
+    EXPECT_EQ(documents, 0);
+    EXPECT_TRUE(server.Requests().empty());
+    // The program's next navigation ends the notice.
+    cancelAll = true;
+    control->Navigate(server.Url("/next"));
+    ASSERT_TRUE(PumpUntil([this] { return !seen.empty(); }, std::chrono::seconds(5)));
+    EXPECT_NE(control->LocationURL(), url);
+}
+
+TEST_F(WebBrowserControlTest, PagesGetTheNewestDocumentMode) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER,
+                            L"Software\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\"
+                            L"FEATURE_BROWSER_EMULATION",
+                            0, KEY_QUERY_VALUE, &key),
+              ERROR_SUCCESS);
+    DWORD mode = 0;
+    DWORD size = sizeof(mode);
+    DWORD type = 0;
+    const LONG read = RegQueryValueExW(key, browser::win32::ExecutableName().c_str(), nullptr,
+                                       &type, reinterpret_cast<BYTE*>(&mode), &size);
+    RegCloseKey(key);
+    ASSERT_EQ(read, ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(mode, 11001u);
+    EXPECT_NE(browser::win32::ExecutableName().find(L".exe"), std::wstring::npos);
+}
+
+TEST_F(WebBrowserControlTest, ALoadedPageCompletesWithItsTitleAndRunsScripts) {
+    if (!CanRender()) GTEST_SKIP() << NoRenderer;
+    control->Navigate(server.Url("/page.html"));
+    ASSERT_TRUE(PumpUntil([this] { return documents > 0 && control->ReadyState() == 4; },
+                          std::chrono::seconds(10)));
+    EXPECT_EQ(control->Title(), "Served page");
+    control->ExecScript("document.title='set by script';");
+    EXPECT_EQ(control->Title(), "set by script");
+}
+
+TEST_F(WebBrowserControlTest, ALoadThatCameThroughEndsItsDownloadAtItsAddress) {
+    int downloads = 0;
+    control->OnDownloadComplete = [&] { ++downloads; };
+    const std::string url = server.Url("/page.html");
+    control->Navigate(url);
+    ASSERT_TRUE(PumpUntil([&] { return downloads > 0; }, std::chrono::seconds(10)));
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(control->LocationURL(), url);
+    EXPECT_FALSE(control->Busy());
+}
+
+TEST_F(WebBrowserControlTest, ALoadThatCameThroughCompletesWithItsTitle) {
+    if (!CanRender()) GTEST_SKIP() << NoRenderer;
+    std::vector<std::string> titles;
+    control->OnTitleChange = [&](const std::string& text) { titles.push_back(text); };
+    completed.clear();
+    documents = 0;
+    const std::string url = server.Url("/page.html");
+    control->Navigate(url);
+    ASSERT_TRUE(PumpUntil([this] { return documents > 0; }, std::chrono::seconds(10)));
+    EXPECT_EQ(completed, std::vector<std::string>{url});
+    EXPECT_EQ(control->ReadyState(), WebBrowser::ReadyStateComplete);
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles.back(), "Served page");
+}
+
+TEST_F(WebBrowserControlTest, AServerThatIsNotThereIsALoadFailure) {
+    std::vector<std::string> failed;
+    std::vector<browser::LoadFailure> reasons;
+    control->OnLoadFailed = [&](const std::string& url, browser::LoadFailure why) {
+        failed.push_back(url);
+        reasons.push_back(why);
+    };
+    const std::string url = "http://127.0.0.1:1/nothing-listens-here";
+    control->Navigate(url);
+    ASSERT_TRUE(PumpUntil([&] { return !failed.empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(failed, std::vector<std::string>{url});
+    // Windows tells a refused connection; Wine only that the download failed.
+    EXPECT_TRUE(reasons.front() == browser::LoadFailure::Refused ||
+                (RunningOnWine() && reasons.front() == browser::LoadFailure::Other));
+    EXPECT_TRUE(completed.empty());
+}
+
+}  // namespace
