@@ -134,6 +134,15 @@ void Win32Application::Process(MSG& msg) {
     DispatchMessageW(&msg);
 }
 
+bool Win32Application::AskFilter(const Msg& msg) {
+    bool handled = false;
+    if (filter_) {
+        const MessageFilter filter = filter_;
+        filter(msg, handled);
+    }
+    return handled;
+}
+
 void Win32Application::Terminate() {
     if (terminated_) return;
     terminated_ = true;

@@ -44,6 +44,10 @@ class Win32Application : public Application {
     // is asked to quit; for Run, and for tests that wait for something to happen.
     void RunUntil(const std::function<bool()>& done);
 
+    // Asks the installed filter about a message that was never queued (the browser control
+    // raises its context menu itself); true when the filter handled it.
+    bool AskFilter(const Msg& msg);
+
     // The window of the loop itself: timers and network changes call back through it.
     HWND LoopWindow() const { return loopWindow_; }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <windows.h>
+// <windows.h> renames LoadBitmap to LoadBitmapW, the toolkit's method included: every file that
+// sees both includes this header before the toolkit's.
+#undef LoadBitmap
+
 #include "platform/toolkit.h"
 #include "platform/win32/win32_application.h"
-
-// <windows.h> would rename the toolkit's LoadBitmap to LoadBitmapW.
-#undef LoadBitmap
 
 namespace platform::win32 {
 
