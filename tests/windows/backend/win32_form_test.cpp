@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "loop_runner.h"
@@ -169,6 +170,44 @@ TEST(Win32FormTest, APressThatStartsAMoveDragsTheWindowWithTheMouse) {
     EXPECT_EQ(form->Bounds(), (Rect{160, 140, 400, 300}));
     SetWindowLongPtrW(HwndOf(form->Handle()), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
 }
+
+struct DragCase {
+    const char* name;
+    HitCode code;
+    Point press;  // in the form at (100, 100), 400 x 300
+    Rect after;   // after the mouse has moved by (+60, +40) with the button held
+};
+
+class SurfaceDragTest : public testing::TestWithParam<DragCase> {};
+
+TEST_P(SurfaceDragTest, APressWhereTheHitTestAnswersMovesOrResizesTheWindow) {
+    const DragCase drag = GetParam();
+    Win32Application application;
+    const auto form = CreateWin32Form(application, {100, 100, 400, 300});
+    int resized = 0;
+    form->OnResize = [&] { ++resized; };
+    form->OnHitTest = [&](Point) -> std::optional<HitCode> { return drag.code; };
+    form->Show();
+    form->BringToFront();
+    RunFor(application, 100);
+    SendMouse(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE, drag.press.x, drag.press.y);
+    RunFor(application, 100);
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    SendMouse(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE, drag.press.x + 30, drag.press.y + 20);
+    SendMouse(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE, drag.press.x + 60, drag.press.y + 40);
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    RunLoop(
+        application, [&] { return form->Bounds() == drag.after; }, 2000);
+    EXPECT_EQ(form->Bounds(), drag.after);
+    EXPECT_EQ(resized > 0, drag.code != HitCode::Caption);
+}
+
+// FIXME: the edges (HitCode::Right: {498, 200} to {100, 100, 460, 300}, and the others) are
+// not driven here: under Wine 8 the system's sizing loop, started the same way, never returns.
+INSTANTIATE_TEST_SUITE_P(
+    Win32FormTest, SurfaceDragTest,
+    testing::Values(DragCase{"Caption", HitCode::Caption, {300, 200}, {160, 140, 400, 300}}),
+    [](const testing::TestParamInfo<DragCase>& input) { return std::string(input.param.name); });
 
 TEST(Win32FormTest, TheTransparentColourIsTheLayeredWindowsColourKeyAndShowsWhatLiesBelow) {
     Win32Application application;
