@@ -1,6 +1,4 @@
 // First: it keeps <windows.h> from renaming the toolkit's LoadBitmap.
-#include "platform/win32/win32_toolkit.h"
-
 #include "address_box_text.h"  // written by the build from ADDRESS_BOX_TEXT
 #include "app/build_channel.h"
 #include "app/startup.h"
@@ -8,6 +6,7 @@
 #include "core/hand_off.h"
 #include "platform/win32/win32_application.h"
 #include "platform/win32/win32_shell.h"
+#include "platform/win32/win32_toolkit.h"
 
 #ifndef TESSARIN_ADDRESS_BOX_TEXT
 #error "TESSARIN_ADDRESS_BOX_TEXT must give the launcher's address box its text"
@@ -19,9 +18,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // The browser control raises its context menu itself rather than queueing a message for it,
     // so the program's filter is asked about it from there.
     browser::win32::Win32BrowserFactory browsers(
-        {.filterMessage = [&application](const platform::Msg& msg) {
-             return application.AskFilter(msg);
-         },
+        {.filterMessage =
+             [&application](const platform::Msg& msg) { return application.AskFilter(msg); },
          .programScheme = std::string(core::ProgramScheme)});
     platform::win32::Win32Shell shell;
     return RunProgram({application, toolkit, browsers, shell}, BuildChannelId,

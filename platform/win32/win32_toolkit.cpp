@@ -24,8 +24,7 @@ std::unique_ptr<Edit> Win32Toolkit::CreateEdit(Container& parent, const Rect& bo
     return CreateWin32Edit(parent, bounds);
 }
 
-std::unique_ptr<PushButton> Win32Toolkit::CreatePushButton(Container& parent,
-                                                           const Rect& bounds) {
+std::unique_ptr<PushButton> Win32Toolkit::CreatePushButton(Container& parent, const Rect& bounds) {
     return CreateWin32PushButton(parent, bounds);
 }
 

@@ -67,8 +67,13 @@ TEST(ArtPicturesTest, APictureKeepsItsDoubleResolutionArt) {
     EXPECT_EQ(data->DoubleSize()->Width(), 4);
     EXPECT_EQ(data->DoubleSize()->Pixels()[0], 0xffffffffu);
     EXPECT_EQ(data->DoubleSize()->Pixels()[1], 0xffff0000u);
-    // Art without a double has none.
-    EXPECT_EQ(PixelsOf(LoadWin32Bitmap("launcher/close-normal.png"))->DoubleSize(), nullptr);
+    // The program's own art has its double where the art tool draws one, and none elsewhere.
+    const Win32BitmapData* close = PixelsOf(LoadWin32Bitmap("launcher/close-normal.png"));
+    ASSERT_NE(close, nullptr);
+    ASSERT_NE(close->DoubleSize(), nullptr);
+    EXPECT_EQ(close->DoubleSize()->Width(), 2 * close->Width());
+    EXPECT_EQ(close->DoubleSize()->Height(), 2 * close->Height());
+    EXPECT_EQ(PixelsOf(LoadWin32Bitmap("game/tray.png"))->DoubleSize(), nullptr);
 }
 
 TEST(ArtPicturesTest, UnknownOrMalformedNamesGiveTheEmptyPicture) {
