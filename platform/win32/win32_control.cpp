@@ -149,6 +149,28 @@ void PaintParentBackground(HWND control, HDC dc) {
     RestoreDC(dc, saved);
 }
 
+std::optional<LRESULT> SeeThroughControlMessages(HWND window, UINT message, WPARAM wParam,
+                                                 const std::function<void(HDC)>& paint) {
+    switch (message) {
+        case WM_NCHITTEST:
+            return HTTRANSPARENT;
+        case WM_ERASEBKGND:
+            return 1;  // the parent's own surface is painted with the rest in WM_PAINT
+        case WM_PAINT: {
+            PAINTSTRUCT painting{};
+            const HDC dc = BeginPaint(window, &painting);
+            paint(dc);
+            EndPaint(window, &painting);
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            paint(reinterpret_cast<HDC>(wParam));
+            return 0;
+        default:
+            return std::nullopt;
+    }
+}
+
 void ReportFocusEntered(HWND focused, HWND previous) {
     for (HWND holder = focused;
          holder != nullptr && (GetWindowLongPtrW(holder, GWL_STYLE) & WS_CHILD);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 
 #include "platform/controls.h"
@@ -53,6 +54,13 @@ Point LogicalPointOf(HWND window, LPARAM lParam);
 // Paints what lies under the control on its parent (the parent's colour or picture), so that a
 // control without a background of its own shows its parent through.
 void PaintParentBackground(HWND control, HDC dc);
+
+// The messages of a control drawn over its parent's surface that takes no input of its own
+// (a label, a picture): the mouse goes through to the parent, and `paint` draws the whole of it,
+// for the system (WM_PAINT) and for a window that prints it (WM_PRINTCLIENT). No answer for any
+// other message.
+std::optional<LRESULT> SeeThroughControlMessages(HWND window, UINT message, WPARAM wParam,
+                                                 const std::function<void(HDC)>& paint);
 
 // Panels report the keyboard focus entering them or a control inside them: `focused` has just
 // got the focus, from `previous`.

@@ -34,24 +34,8 @@ void Win32ImageView::Paint(HWND window, HDC dc) const {
 }
 
 std::optional<LRESULT> Win32ImageView::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM) {
-    switch (message) {
-        case WM_NCHITTEST:
-            return HTTRANSPARENT;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT paint{};
-            const HDC dc = BeginPaint(window, &paint);
-            Paint(window, dc);
-            EndPaint(window, &paint);
-            return 0;
-        }
-        case WM_PRINTCLIENT:
-            Paint(window, reinterpret_cast<HDC>(wParam));
-            return 0;
-        default:
-            return std::nullopt;
-    }
+    return SeeThroughControlMessages(window, message, wParam,
+                                     [this, window](HDC dc) { Paint(window, dc); });
 }
 
 }  // namespace platform::win32

@@ -45,20 +45,6 @@ void Win32Label::Paint(HWND window, HDC dc) const {
 std::optional<LRESULT> Win32Label::OnMessage(HWND window, UINT message, WPARAM wParam,
                                              LPARAM lParam) {
     switch (message) {
-        case WM_NCHITTEST:
-            return HTTRANSPARENT;
-        case WM_ERASEBKGND:
-            return 1;  // the parent's own surface is painted in WM_PAINT
-        case WM_PAINT: {
-            PAINTSTRUCT paint{};
-            const HDC dc = BeginPaint(window, &paint);
-            Paint(window, dc);
-            EndPaint(window, &paint);
-            return 0;
-        }
-        case WM_PRINTCLIENT:
-            Paint(window, reinterpret_cast<HDC>(wParam));
-            return 0;
         case WM_SETFONT:
             font_ = reinterpret_cast<HFONT>(wParam);
             if (LOWORD(lParam) != 0) InvalidateRect(window, nullptr, FALSE);
@@ -66,7 +52,8 @@ std::optional<LRESULT> Win32Label::OnMessage(HWND window, UINT message, WPARAM w
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(font_);
         default:
-            return std::nullopt;
+            return SeeThroughControlMessages(window, message, wParam,
+                                             [this, window](HDC dc) { Paint(window, dc); });
     }
 }
 
