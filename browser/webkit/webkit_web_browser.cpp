@@ -52,6 +52,7 @@ WebKitWebBrowser::WebKitWebBrowser(platform::gtk::GtkPlatformApplication& applic
     gtk_container_add(GTK_CONTAINER(Widget()), overlay);
     gtk_widget_show(GTK_WIDGET(view));
     gtk_widget_show(overlay);
+    g_signal_connect(view, "draw", G_CALLBACK(draw_cb), this);
     g_signal_connect(view, "load-changed", G_CALLBACK(load_changed_cb), this);
     g_signal_connect(view, "load-failed", G_CALLBACK(load_failed_cb), this);
     g_signal_connect(view, "load-failed-with-tls-errors",
@@ -63,6 +64,14 @@ WebKitWebBrowser::WebKitWebBrowser(platform::gtk::GtkPlatformApplication& applic
 
 WebKitWebBrowser::~WebKitWebBrowser() {
     g_signal_handlers_disconnect_by_data(view_.get(), this);
+}
+
+gboolean WebKitWebBrowser::draw_cb(GtkWidget*, cairo_t*, gpointer self) {
+    // Behind the curtain the view is not drawn: nothing of it would show. Drawing it makes this
+    // process wait for the page's process to paint it afresh, and without a GPU a page's process
+    // that has just begun a load often answers only when that wait runs out, half a second
+    // later; the load stands still all that while, and so does every window of the program.
+    return gtk_widget_get_visible(static_cast<WebKitWebBrowser*>(self)->curtain_.get());
 }
 
 void WebKitWebBrowser::SetVisible(bool visible) {

@@ -54,6 +54,7 @@ class WebKitWebBrowser : public platform::gtk::GtkControl<WebBrowser>,
     void CheckCertificate(const std::string& url);
     void CertificateRefused(const std::string& url, GTlsCertificateFlags errors);
 
+    static gboolean draw_cb(GtkWidget*, cairo_t*, gpointer self);
     static void load_changed_cb(WebKitWebView*, WebKitLoadEvent event, gpointer self);
     static gboolean load_failed_cb(WebKitWebView*, WebKitLoadEvent loadEvent, gchar* uri,
                                    GError* error, gpointer self);
