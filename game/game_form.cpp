@@ -144,15 +144,16 @@ void TForm2::FormCreate() {
 }
 
 void TForm2::Show() {
-    if (!shownBefore_) {
-        // Centred once, on the first showing; later showings keep the place.
+    // Centred once, on the first showing; later showings keep the place. A game that fills the
+    // screen from the start keeps the screen's origin.
+    if (!shownBefore_ && !IsMaximized) {
         const Rect workArea = services_.application.WorkArea();
         Rect bounds = form_->Bounds();
         bounds.left = std::max(workArea.left, (WorkAreaWidth - bounds.width) / 2);
         bounds.top = std::max(workArea.top, (WorkAreaHeight - bounds.height) / 2);
         form_->SetBounds(bounds);
-        shownBefore_ = true;
     }
+    shownBefore_ = true;
     form_->BringToFront();
 }
 

@@ -142,8 +142,8 @@ void TForm1::WebBrowser1NavigateComplete2(const std::string& url) {
     auto& application = services_.application;
     const auto gameAddress = core::HandOffAfterNavigate(application.ToAnsiText(url));
     if (!gameAddress) return;
-    if (!HandOverToGameWindow()) return;
-    gameWindow_->OpenGameUrl(channel_, application.FromAnsiText(*gameAddress));
+    HandOverToGameWindow(
+        [&] { gameWindow_->OpenGameUrl(channel_, application.FromAnsiText(*gameAddress)); });
 }
 
 void TForm1::WebBrowser1BeforeNavigate2(browser::BeforeNavigateArgs& args) {
@@ -157,27 +157,29 @@ void TForm1::WebBrowser1BeforeNavigate2(browser::BeforeNavigateArgs& args) {
     // can still send the hidden launcher's browser to a marked address.
     if (GameLaunched) return;
     GameLaunched = true;
-    if (!HandOverToGameWindow()) return;
     const std::string gameAddress = application.FromAnsiText(handOff.gameAddress);
-    if (handOff.kind == core::HandOffKind::LoadGame) {
-        gameWindow_->OpenGameNavigation(channel_, gameAddress, args.data);
-    } else {
-        gameWindow_->OpenGameUrl(channel_, gameAddress);
-    }
+    HandOverToGameWindow([&] {
+        if (handOff.kind == core::HandOffKind::LoadGame) {
+            gameWindow_->OpenGameNavigation(channel_, gameAddress, args.data);
+        } else {
+            gameWindow_->OpenGameUrl(channel_, gameAddress);
+        }
+    });
 }
 
-bool TForm1::HandOverToGameWindow() {
+void TForm1::HandOverToGameWindow(const std::function<void()>& openGame) {
     // Start-up hands the game window in before the loop runs, so a page can never get here
     // first; if it somehow did, the launcher stays as it is rather than hide for nothing.
-    if (!gameWindow_) return false;
+    if (!gameWindow_) return;
     // Once the game window has taken over, the launcher's page is never shown again.
     pageKeeper_->Retire();
     WebBrowser1->Navigate(AboutBlank);
     WebBrowser1->Stop();
     form_->Hide();
-    // The game window shows before it opens the game; the launcher does not wait for the page.
+    // The game's page is asked for before its window shows, so the page's process takes the
+    // load first and showing the window does not hold it up. Nobody waits for the page.
+    openGame();
     gameWindow_->Show();
-    return true;
 }
 
 void TForm1::WebBrowser1DocumentComplete() {

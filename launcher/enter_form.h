@@ -12,6 +12,7 @@
 // menu and autostart folders there, and only the first call writes the file.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -94,9 +95,9 @@ class TForm1 {
     std::unique_ptr<platform::PushButton> Button1;
 
   private:
-    // Blanks the launcher's page, hides the launcher for good and shows the game window; false
-    // when there is no game window to hand over to.
-    bool HandOverToGameWindow();
+    // Blanks the launcher's page, hides the launcher for good, opens the game with `openGame`
+    // and shows the game window; nothing when there is no game window to hand over to.
+    void HandOverToGameWindow(const std::function<void()>& openGame);
     // Opens the channel's link in the given column of its table row, if it has one.
     void OpenChannelLink(std::optional<channel::LinkAction> channel::ChannelEntry::*column);
 

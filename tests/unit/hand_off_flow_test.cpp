@@ -20,6 +20,8 @@ TEST_F(HandOffTest, MarkedNavigationMovesTheGameWithItsPostData) {
     data.postData = "user=ann&pass=x";
     data.contentType = "application/x-www-form-urlencoded";
     data.headers = "Referer: http://p/login\r\n";
+    // A taskbar on the left, which the filled game covers.
+    world.application.workArea = {64, 0, 1856, 1040};
     const bool cancelled = launcherBrowser->RaiseBeforeNavigate(
         "client://loadgame|http://g/play?server=7&windowsize=max", data);
 
@@ -32,6 +34,7 @@ TEST_F(HandOffTest, MarkedNavigationMovesTheGameWithItsPostData) {
     EXPECT_EQ(gameBrowser->navigations.back(), "http://g/play?server=7&windowsize=max");
     EXPECT_EQ(gameBrowser->navigationData, std::vector<NavigationData>{data});
     EXPECT_TRUE(forms.game->IsMaximized);
+    EXPECT_EQ(Form2->Form().Bounds(), (platform::Rect{0, 0, 1920, 1040}));
     EXPECT_TRUE(forms.game->N3->Visible());
     // The game window's filter has replaced the launcher's: F9 now hides the game.
     EXPECT_TRUE(world.application.Dispatch(
