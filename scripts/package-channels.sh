@@ -145,35 +145,39 @@ reap_channel() {
     say "$(tail -n 1 "$work/$function.$finished.log") ($finished_count/$total)"
 }
 
+# --- Build trees --------------------------------------------------------------------------------
+
+# Configures TREE with the CMake PRESET for PLATFORM, unless the caller named a tree of its own
+# (GIVEN), and checks that the tree compiles this run's channel table.
+prepare_tree() {
+    local platform=$1 preset=$2 tree=$3 given=$4
+    if [ -z "$given" ]; then
+        # A program for every channel of the table, so that the tree stays configured as it is
+        # from one run to the next whichever channels are asked for.
+        say "$platform: configuring $tree"
+        local all_channels
+        all_channels=$(IFS=';' && echo "${table_keys[*]}")
+        cmake --preset "$preset" -DCHANNEL_TABLE="$table" \
+            -DTESSARIN_PACKAGE_CHANNELS="$all_channels" >"$work/$platform-configure.log" 2>&1 ||
+            { cat "$work/$platform-configure.log" >&2 && die "$platform: configuring failed"; }
+    fi
+    [ -f "$tree/CMakeCache.txt" ] || die "$platform: $tree is not a configured build tree"
+    local tree_table
+    tree_table=$(sed -n "s/^CHANNEL_TABLE:[A-Z]*=//p" "$tree/CMakeCache.txt")
+    [ -z "$tree_table" ] || tree_table=$(realpath -m -- "$tree_table")
+    if [ "$tree_table" != "$(realpath -- "$table")" ]; then
+        die "$platform: $tree compiles another channel table than $table"
+    fi
+}
+
 # --- Linux: Debian packages ---------------------------------------------------------------------
 
 linux_tree=${TESSARIN_PACKAGE_TREE_LINUX:-$source_dir/build/package-linux}
 
-# The value of a variable in the Linux tree's CMake cache.
-linux_cache_value() {
-    sed -n "s/^$1:[A-Z]*=//p" "$linux_tree/CMakeCache.txt" 2>/dev/null
-}
-
 # Builds the programs of the channels asked for, then works out once what their packages depend
 # on: every channel's program links the same libraries, and dpkg-shlibdeps takes seconds.
 linux_prepare() {
-    if [ -z "${TESSARIN_PACKAGE_TREE_LINUX:-}" ]; then
-        # A program for every channel of the table, so that the tree stays configured as it is
-        # from one run to the next whichever channels are asked for.
-        say "linux: configuring $linux_tree"
-        local all_channels
-        all_channels=$(IFS=';' && echo "${table_keys[*]}")
-        cmake --preset package-linux -DCHANNEL_TABLE="$table" \
-            -DTESSARIN_PACKAGE_CHANNELS="$all_channels" >"$work/linux-configure.log" 2>&1 ||
-            { cat "$work/linux-configure.log" >&2 && die "linux: configuring failed"; }
-    fi
-    [ -f "$linux_tree/CMakeCache.txt" ] || die "linux: $linux_tree is not a configured build tree"
-    local tree_table
-    tree_table=$(linux_cache_value CHANNEL_TABLE)
-    [ -z "$tree_table" ] || tree_table=$(realpath -m -- "$tree_table")
-    if [ "$tree_table" != "$(realpath -- "$table")" ]; then
-        die "linux: $linux_tree compiles another channel table than $table"
-    fi
+    prepare_tree linux package-linux "$linux_tree" "${TESSARIN_PACKAGE_TREE_LINUX:-}"
 
     say "linux: building the programs of ${#channels[@]} channels in $linux_tree"
     local targets=("${channels[@]/#/tessarin-channel-}")
@@ -285,22 +289,7 @@ windows_tree=${TESSARIN_PACKAGE_TREE_WINDOWS:-$source_dir/build/package-windows}
 # Builds the programs of the channels asked for and their packages (app/windows/CMakeLists.txt):
 # channel N's program is tessarin-channel-N, its packages land in packages/channels/N.
 windows_prepare() {
-    if [ -z "${TESSARIN_PACKAGE_TREE_WINDOWS:-}" ]; then
-        say "windows: configuring $windows_tree"
-        local all_channels
-        all_channels=$(IFS=';' && echo "${table_keys[*]}")
-        cmake --preset package-windows -DCHANNEL_TABLE="$table" \
-            -DTESSARIN_PACKAGE_CHANNELS="$all_channels" >"$work/windows-configure.log" 2>&1 ||
-            { cat "$work/windows-configure.log" >&2 && die "windows: configuring failed"; }
-    fi
-    [ -f "$windows_tree/CMakeCache.txt" ] ||
-        die "windows: $windows_tree is not a configured build tree"
-    local tree_table
-    tree_table=$(sed -n "s/^CHANNEL_TABLE:[A-Z]*=//p" "$windows_tree/CMakeCache.txt")
-    [ -z "$tree_table" ] || tree_table=$(realpath -m -- "$tree_table")
-    if [ "$tree_table" != "$(realpath -- "$table")" ]; then
-        die "windows: $windows_tree compiles another channel table than $table"
-    fi
+    prepare_tree windows package-windows "$windows_tree" "${TESSARIN_PACKAGE_TREE_WINDOWS:-}"
 
     # A zip carries the time of the commit it is made from, which the build cannot see change:
     # the zips are made anew with this run's SOURCE_DATE_EPOCH.
@@ -325,7 +314,8 @@ wide_strings() {
 windows_package_channel() {
     local channel=$1
     local dir=$windows_tree/packages/channels/$channel
-    local base="tessarin_$(windows_version)_channel${channel}_win64"
+    local base
+    base="tessarin_$(windows_version)_channel${channel}_win64"
     local installer=$base-setup.exe zip=$base.zip name
     local -a problems=()
     for name in "$installer" "$zip"; do
