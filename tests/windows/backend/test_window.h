@@ -47,8 +47,8 @@ class TestParent : public platform::Container {
     HWND window_ = nullptr;
 };
 
-// Handles the thread's messages for `milliseconds`, or until `done` answers true.
-inline void Pump(DWORD milliseconds, const std::function<bool()>& done = {}) {
+// Handles the thread's messages for `milliseconds`, or until `done` answers true; whether it did.
+inline bool Pump(DWORD milliseconds, const std::function<bool()>& done = {}) {
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < milliseconds) {
         MSG message;
@@ -56,9 +56,10 @@ inline void Pump(DWORD milliseconds, const std::function<bool()>& done = {}) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
-        if (done && done()) return;
+        if (done && done()) return true;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
+    return done && done();
 }
 
 // The screen point of a point of a control's window (pixels of the device).

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "local_http_server.h"
 #include "platform/win32/display_scale.h"
 #include "platform/win32/window_handle.h"
+#include "test_window.h"
 
 namespace {
 
@@ -36,25 +35,6 @@ constexpr char WinePostDataBug[] =
 bool RunningOnWine() {
     HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     return ntdll && GetProcAddress(ntdll, "wine_get_version");
-}
-
-// Runs the message loop until `done` or `limit` has passed; whether `done` came.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-}
-
-void Pump(std::chrono::milliseconds time) {
-    PumpUntil([] { return false; }, time);
 }
 
 // A plain window standing for the form the control sits in.
@@ -113,7 +93,7 @@ class WebBrowserControlTest : public ::testing::Test {
     // Whether the control's own document could be made: needs a renderer.
     bool CanRender() {
         control->Navigate("about:blank");
-        PumpUntil([this] { return control->HasDocument(); }, std::chrono::seconds(3));
+        test_window::Pump(3000, [this] { return control->HasDocument(); });
         return control->HasDocument();
     }
 
@@ -163,7 +143,7 @@ TEST_F(WebBrowserControlTest, AMarkedAddressReachesBeforeNavigate2AsWritten) {
     for (const std::string& address : addresses) {
         seen.clear();
         control->Navigate(address);
-        ASSERT_TRUE(PumpUntil([this] { return !seen.empty(); }, std::chrono::seconds(5)))
+        ASSERT_TRUE(test_window::Pump(5000, [this] { return !seen.empty(); }))
             << "no BeforeNavigate2 for " << address;
         EXPECT_EQ(seen.front().url, address);
         EXPECT_EQ(seen.front().data.method, "GET");
@@ -174,8 +154,8 @@ TEST_F(WebBrowserControlTest, AMarkedAddressReachesBeforeNavigate2AsWritten) {
 TEST_F(WebBrowserControlTest, CancelKeepsTheNavigationOffTheNetwork) {
     const std::string before = control->LocationURL();
     control->Navigate(server.Url("/cancel/me?openmode=1"));
-    ASSERT_TRUE(PumpUntil([this] { return !seen.empty(); }, std::chrono::seconds(5)));
-    Pump(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(test_window::Pump(5000, [this] { return !seen.empty(); }));
+    test_window::Pump(1500);
     EXPECT_TRUE(server.Requests().empty()) << "a cancelled navigation reached the server";
     EXPECT_EQ(control->LocationURL(), before);
     EXPECT_TRUE(completed.empty());
@@ -183,7 +163,7 @@ TEST_F(WebBrowserControlTest, CancelKeepsTheNavigationOffTheNetwork) {
 
 TEST_F(WebBrowserControlTest, ANavigationLetThroughReachesTheServer) {
     control->Navigate(server.Url("/login.html"));
-    ASSERT_TRUE(PumpUntil([this] { return !server.Requests().empty(); }, std::chrono::seconds(10)))
+    ASSERT_TRUE(test_window::Pump(10000, [this] { return !server.Requests().empty(); }))
         << "the control never asked the server";
     const auto requests = server.Requests();
     EXPECT_EQ(requests.front().method, "GET");
@@ -199,7 +179,7 @@ TEST_F(WebBrowserControlTest, APostReachesTheServerWithItsBodyAndHeaders) {
     data.contentType = "application/x-www-form-urlencoded";
     data.headers = "X-Tessarin-Test: posted\r\n";
     control->Navigate(server.Url("/game/enter"), data);
-    ASSERT_TRUE(PumpUntil([this] { return !server.Requests().empty(); }, std::chrono::seconds(10)))
+    ASSERT_TRUE(test_window::Pump(10000, [this] { return !server.Requests().empty(); }))
         << "the control never asked the server";
     const auto request = server.Requests().front();
     EXPECT_EQ(request.method, "POST");
@@ -223,7 +203,7 @@ TEST_F(WebBrowserControlTest, BeforeNavigate2CarriesThePostedBytes) {
     data.contentType = "application/octet-stream";
     cancelAll = true;
     control->Navigate(server.Url("/bytes"), data);
-    ASSERT_TRUE(PumpUntil([this] { return !seen.empty(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(test_window::Pump(5000, [this] { return !seen.empty(); }));
     EXPECT_EQ(seen.front().data.postData, data.postData);
 }
 
@@ -232,7 +212,7 @@ TEST_F(WebBrowserControlTest, APostWithAnEmptyBodyIsStillAPost) {
     data.method = "POST";
     data.contentType = "application/x-www-form-urlencoded";
     control->Navigate(server.Url("/empty"), data);
-    ASSERT_TRUE(PumpUntil([this] { return !server.Requests().empty(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(test_window::Pump(10000, [this] { return !server.Requests().empty(); }));
     EXPECT_EQ(server.Requests().front().method, "POST");
     EXPECT_EQ(server.Requests().front().Header("Content-Length"), "0");
 }
@@ -240,7 +220,7 @@ TEST_F(WebBrowserControlTest, APostWithAnEmptyBodyIsStillAPost) {
 TEST_F(WebBrowserControlTest, ANoticeStandsForItsAddressAndRaisesNoPageEvents) {
     const std::string url = server.Url("/unreachable");
     control->ShowNotice(url, "<b>无法连接</b> & more");
-    Pump(std::chrono::milliseconds(1500));
+    test_window::Pump(1500);
     EXPECT_EQ(control->LocationURL(), url);
     EXPECT_TRUE(seen.empty());
     EXPECT_TRUE(completed.empty());
@@ -249,7 +229,7 @@ TEST_F(WebBrowserControlTest, ANoticeStandsForItsAddressAndRaisesNoPageEvents) {
     // The program's next navigation ends the notice.
     cancelAll = true;
     control->Navigate(server.Url("/next"));
-    ASSERT_TRUE(PumpUntil([this] { return !seen.empty(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(test_window::Pump(5000, [this] { return !seen.empty(); }));
     EXPECT_NE(control->LocationURL(), url);
 }
 
@@ -275,8 +255,8 @@ TEST_F(WebBrowserControlTest, PagesGetTheNewestDocumentMode) {
 TEST_F(WebBrowserControlTest, ALoadedPageCompletesWithItsTitleAndRunsScripts) {
     if (!CanRender()) GTEST_SKIP() << NoRenderer;
     control->Navigate(server.Url("/page.html"));
-    ASSERT_TRUE(PumpUntil([this] { return documents > 0 && control->ReadyState() == 4; },
-                          std::chrono::seconds(10)));
+    ASSERT_TRUE(
+        test_window::Pump(10000, [this] { return documents > 0 && control->ReadyState() == 4; }));
     EXPECT_EQ(control->Title(), "Served page");
     control->ExecScript("document.title='set by script';");
     EXPECT_EQ(control->Title(), "set by script");
@@ -287,7 +267,7 @@ TEST_F(WebBrowserControlTest, ALoadThatCameThroughEndsItsDownloadAtItsAddress) {
     control->OnDownloadComplete = [&] { ++downloads; };
     const std::string url = server.Url("/page.html");
     control->Navigate(url);
-    ASSERT_TRUE(PumpUntil([&] { return downloads > 0; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(test_window::Pump(10000, [&] { return downloads > 0; }));
     EXPECT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(control->LocationURL(), url);
     EXPECT_FALSE(control->Busy());
@@ -301,7 +281,7 @@ TEST_F(WebBrowserControlTest, ALoadThatCameThroughCompletesWithItsTitle) {
     documents = 0;
     const std::string url = server.Url("/page.html");
     control->Navigate(url);
-    ASSERT_TRUE(PumpUntil([this] { return documents > 0; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(test_window::Pump(10000, [this] { return documents > 0; }));
     EXPECT_EQ(completed, std::vector<std::string>{url});
     EXPECT_EQ(control->ReadyState(), WebBrowser::ReadyStateComplete);
     ASSERT_FALSE(titles.empty());
@@ -317,7 +297,7 @@ TEST_F(WebBrowserControlTest, AServerThatIsNotThereIsALoadFailure) {
     };
     const std::string url = "http://127.0.0.1:1/nothing-listens-here";
     control->Navigate(url);
-    ASSERT_TRUE(PumpUntil([&] { return !failed.empty(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(test_window::Pump(10000, [&] { return !failed.empty(); }));
     EXPECT_EQ(failed, std::vector<std::string>{url});
     // Windows tells a refused connection; Wine only that the download failed.
     EXPECT_TRUE(reasons.front() == browser::LoadFailure::Refused ||
