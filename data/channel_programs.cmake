@@ -12,10 +12,7 @@ set(TESSARIN_PACKAGE_CHANNELS "" CACHE STRING
 # tessarin_add_channel_programs(<channel>...)
 function(tessarin_add_channel_programs)
     foreach(channel IN LISTS ARGN)
-        # Written as the compiler reads it: a leading zero would make an octal number.
-        if(NOT channel MATCHES "^(0|-?[1-9][0-9]*)$")
-            message(FATAL_ERROR "'${channel}' is not a channel number (a whole number in decimal)")
-        endif()
+        tessarin_check_channel_number("${channel}")
         set(target tessarin-channel-${channel})
         if(TARGET ${target})
             continue()

@@ -1,0 +1,12 @@
+# A channel number is written into the program's source as it is given, where a leading zero
+# would make it octal ("010" is channel 8): only whole numbers in decimal without one are taken.
+set(TESSARIN_CHANNEL_NUMBER_PATTERN "^(0|-?[1-9][0-9]*)$")
+
+# tessarin_check_channel_number(<value>)
+# Stops the configuration when <value>, one of a list of channels asked for, is not a channel
+# number.
+function(tessarin_check_channel_number value)
+    if(NOT value MATCHES "${TESSARIN_CHANNEL_NUMBER_PATTERN}")
+        message(FATAL_ERROR "'${value}' is not a channel number (a whole number in decimal)")
+    endif()
+endfunction()
