@@ -18,6 +18,9 @@ packages=(
     # installing and packaging: the menu entry's and metainfo's validators, the Debian package
     # tools (dpkg-shlibdeps finds the package's dependencies) and lintian
     desktop-file-utils appstream dpkg-dev file lintian
+    # the packages' time stamp is the commit's, read with git; Node checks the page scripts'
+    # syntax
+    git nodejs
     # the Windows build: the mingw-w64 cross compiler (posix threads), GoogleTest's sources to
     # build it for Windows, Wine to run the Windows tests, and the Chinese locale that gives
     # Wine a Chinese system code page

@@ -393,6 +393,8 @@ if [ -e "$output" ]; then
     [ -z "$(ls -A "$output")" ] || die "$output is not empty: give a new or empty folder"
 fi
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    command -v git >/dev/null ||
+        die "git is not installed (./scripts/install-deps.sh installs it): it gives the packages the commit's time; or set SOURCE_DATE_EPOCH"
     SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null) ||
         die "$source_dir is not a git checkout: set SOURCE_DATE_EPOCH for the packages' time stamp"
 fi
