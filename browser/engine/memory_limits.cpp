@@ -1,5 +1,7 @@
 #include "browser/engine/memory_limits.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace browser::engine {
@@ -13,11 +15,19 @@ MemoryLimits MemoryLimitsFor(std::uint64_t totalMiB) {
     limits.strictThreshold = 0.5;
     // Each measurement walks the process's whole memory map: once a second, that alone kept an
     // idle page at half a percent of a core, so the engine measures every 3 s (its own default
-    // is 30 s). A page that allocates as fast as it can gets about a gigabyte further between two
-    // measurements, so its process is ended before the limit rather than at it.
+    // is 30 s) and ends a process somewhat before the limit. A page that allocates fast gets
+    // gigabytes further between two of its measurements: the program's own watch in each web
+    // process, cheap enough to look far more often, ends it at the limit itself.
     limits.killThreshold = 0.85;
     limits.pollSeconds = 3.0;
     return limits;
+}
+
+std::uint64_t MachineMemoryMiB() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return 0;
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) >> 20;
 }
 
 }  // namespace browser::engine

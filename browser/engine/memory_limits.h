@@ -20,4 +20,7 @@ struct MemoryLimits {
 // game needs that much) and at most 2 GiB (no page of a browser game needs more).
 MemoryLimits MemoryLimitsFor(std::uint64_t totalMiB);
 
+// This machine's memory, in MiB; 0 when the system does not say.
+std::uint64_t MachineMemoryMiB();
+
 }  // namespace browser::engine

@@ -1,7 +1,5 @@
 #include "browser/webkit/webkit_engine.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 
 #include "browser/engine/graphics_device.h"
@@ -18,13 +16,7 @@ using MemoryPressurePtr =
 
 // The limits for this machine, for the web and the network processes alike.
 MemoryPressurePtr MemoryPressureSettings() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    const std::uint64_t totalMiB =
-        pages > 0 && pageSize > 0
-            ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) >> 20
-            : 0;
-    const auto limits = engine::MemoryLimitsFor(totalMiB);
+    const auto limits = engine::MemoryLimitsFor(engine::MachineMemoryMiB());
     MemoryPressurePtr settings(webkit_memory_pressure_settings_new());
     webkit_memory_pressure_settings_set_memory_limit(settings.get(), limits.limitMiB);
     webkit_memory_pressure_settings_set_conservative_threshold(settings.get(),

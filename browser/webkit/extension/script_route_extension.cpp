@@ -12,6 +12,8 @@
 // The program hands the extension the key, its schemes and the routed pages when the web process
 // starts, and tells it of pages that are routed or no longer are by a message of its own. An
 // extension that gets nothing it can read routes nothing.
+//
+// In every web process it also keeps the memory watch that ends a page at its limit.
 
 #include <webkit2/webkit-web-extension.h>
 
@@ -21,7 +23,9 @@
 #include <set>
 #include <string>
 
+#include "browser/engine/memory_limits.h"
 #include "browser/route/script_route.h"
+#include "browser/webkit/extension/memory_watch.h"
 
 namespace {
 
@@ -102,6 +106,9 @@ std::optional<Route> ReadRoute(const GVariant* data) {
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
     WebKitWebExtension* extension, const GVariant* data) {
+    // Every web process, routed or not, ends at the limit the engine's own watch keeps.
+    browser::webkit::WatchMemory(
+        browser::engine::MemoryLimitsFor(browser::engine::MachineMemoryMiB()).limitMiB);
     auto route = ReadRoute(data);
     if (!route) {
         g_warning("the program's web extension got no script route: script files keep their way");

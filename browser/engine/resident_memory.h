@@ -1,0 +1,28 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// The memory a web process has made its own, as the kernel counts it, and how soon to look
+// again. Reading it is cheap (the kernel keeps the counts), unlike the engine's own measure,
+// which walks the process's whole memory map.
+namespace browser::engine {
+
+// The process's resident memory that is its own (anonymous: what its pages and scripts have
+// written), in MiB, from the text of /proc/<pid>/statm: resident pages less those backed by files
+// and shared memory. Nothing when the text is not that file's.
+std::optional<std::uint64_t> PrivateResidentMiB(std::string_view statm, std::uint64_t pageBytes);
+
+// The fastest a page can make memory resident: faulting in fresh pages runs at a few GiB a
+// second per thread on a fast machine. A page that grows faster still gets past the limit by
+// what it makes between two looks, which come every 20 ms once it is near.
+inline constexpr std::uint64_t FastestGrowthMiBPerSecond = 8 * 1024;
+
+// When to look again at a process using `useMiB` of a `limitMiB` limit: before a page growing as
+// fast as any can would get past the limit, and at least once a second; never more often than
+// every 20 ms, even at the limit.
+std::chrono::milliseconds NextLookAfter(std::uint64_t useMiB, std::uint64_t limitMiB);
+
+}  // namespace browser::engine
