@@ -94,7 +94,10 @@ std::optional<std::vector<WebsiteRecord>> WebKitSiteStore::Records() {
         const char* name = webkit_website_data_get_name(data);
         std::string site = name ? name : "";
         bySite_.emplace(site, data);
-        records.push_back({std::move(site), KindsOf(webkit_website_data_get_types(data))});
+        const WebKitWebsiteDataTypes types = webkit_website_data_get_types(data);
+        // What each site holds, for telling after a purge what the engine had shown of it.
+        g_debug("website data: %s holds types 0x%x", site.c_str(), static_cast<unsigned>(types));
+        records.push_back({std::move(site), KindsOf(types)});
     }
     if (scripts_) {
         for (const std::string& host : scripts_->Hosts()) {

@@ -151,7 +151,8 @@ class CachePurgeTest(harness.E2ETestCase):
         third = self.game.wait_report(3)
         self.assertIsNotNone(third, "F5 did not load the game page after the purge")
         self.assertEqual(third["script"], "loaded")
-        self.assertEqual(self.game.script_fetches, 2, "the cached script survived the purge")
+        self.assertEqual(self.game.script_fetches, 2,
+                         f"the cached script survived the purge:\n{program.output()}")
         self.assertEqual(third["stored"], "yes", "local storage went with the cache")
         self.assertIn("purge=kept", third["cookie"], "the cookie went with the cache")
         self.assertIn("purge=kept", self.game.page_cookies[-1])
