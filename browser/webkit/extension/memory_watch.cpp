@@ -1,6 +1,7 @@
 #include "browser/webkit/extension/memory_watch.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -22,6 +23,8 @@ std::optional<std::uint64_t> OwnMemoryMiB(int statm, std::uint64_t pageBytes) {
 }
 
 [[noreturn]] void Watch(int statm, std::uint64_t limitMiB, std::uint64_t pageBytes) {
+    // Named for whoever lists the process's threads.
+    pthread_setname_np(pthread_self(), "memory-watch");
     for (;;) {
         const auto use = OwnMemoryMiB(statm, pageBytes);
         if (use && *use > limitMiB) {
