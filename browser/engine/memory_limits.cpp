@@ -17,7 +17,7 @@ MemoryLimits MemoryLimitsFor(std::uint64_t totalMiB) {
     // idle page at half a percent of a core, so the engine measures every 3 s (its own default
     // is 30 s) and ends a process somewhat before the limit. A page that allocates fast gets
     // gigabytes further between two of its measurements: the program's own watch in each web
-    // process, cheap enough to look far more often, ends it at the limit itself.
+    // process, cheap enough to look at every turn of its loop, ends it at the limit itself.
     limits.killThreshold = 0.85;
     limits.pollSeconds = 3.0;
     return limits;

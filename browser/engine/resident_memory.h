@@ -20,9 +20,9 @@ std::optional<std::uint64_t> PrivateResidentMiB(std::string_view statm, std::uin
 // what it makes between two looks, which come every 20 ms once it is near.
 inline constexpr std::uint64_t FastestGrowthMiBPerSecond = 8 * 1024;
 
-// When to look again at a process using `useMiB` of a `limitMiB` limit: before a page growing as
-// fast as any can would get past the limit, and at least once a second; never more often than
-// every 20 ms, even at the limit.
+// How long after a look at a process using `useMiB` of a `limitMiB` limit the next one is due:
+// before a page growing as fast as any can would get past the limit, never later than a second,
+// and never sooner than 20 ms, even at the limit.
 std::chrono::milliseconds NextLookAfter(std::uint64_t useMiB, std::uint64_t limitMiB);
 
 }  // namespace browser::engine

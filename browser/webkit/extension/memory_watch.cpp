@@ -1,13 +1,12 @@
 #include "browser/webkit/extension/memory_watch.h"
 
 #include <fcntl.h>
-#include <pthread.h>
+#include <glib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <optional>
-#include <thread>
 
 #include "browser/engine/resident_memory.h"
 
@@ -15,30 +14,47 @@ namespace browser::webkit {
 
 namespace {
 
-std::optional<std::uint64_t> OwnMemoryMiB(int statm, std::uint64_t pageBytes) {
+// A source of the main loop that never dispatches: its prepare step, which the loop runs at
+// every turn before it waits, is the look.
+struct Watch {
+    GSource source;
+    int statm;
+    std::uint64_t limitMiB;
+    std::uint64_t pageBytes;
+    gint64 nextLookUs;  // of the monotonic clock
+};
+
+std::optional<std::uint64_t> OwnMemoryMiB(const Watch& watch) {
     char text[128];
-    const ssize_t read = pread(statm, text, sizeof text - 1, 0);
+    const ssize_t read = pread(watch.statm, text, sizeof text - 1, 0);
     if (read <= 0) return std::nullopt;
-    return engine::PrivateResidentMiB({text, static_cast<std::size_t>(read)}, pageBytes);
+    return engine::PrivateResidentMiB({text, static_cast<std::size_t>(read)}, watch.pageBytes);
 }
 
-[[noreturn]] void Watch(int statm, std::uint64_t limitMiB, std::uint64_t pageBytes) {
-    // Named for whoever lists the process's threads.
-    pthread_setname_np(pthread_self(), "memory-watch");
-    for (;;) {
-        const auto use = OwnMemoryMiB(statm, pageBytes);
-        if (use && *use > limitMiB) {
-            std::fprintf(stderr,
-                         "tessarin: a page's process uses %llu MiB, past its limit of %llu MiB: "
-                         "ending it\n",
-                         static_cast<unsigned long long>(*use),
-                         static_cast<unsigned long long>(limitMiB));
-            // At once: whatever else runs in the process would only grow it further.
-            std::raise(SIGKILL);
-        }
-        std::this_thread::sleep_for(engine::NextLookAfter(use.value_or(0), limitMiB));
+gboolean prepare_cb(GSource* source, gint* timeout) {
+    auto& watch = *reinterpret_cast<Watch*>(source);
+    // The watch never asks the loop to wake up.
+    *timeout = -1;
+    const gint64 now = g_get_monotonic_time();
+    if (now < watch.nextLookUs) return FALSE;
+    const auto use = OwnMemoryMiB(watch);
+    if (use && *use > watch.limitMiB) {
+        g_printerr("tessarin: a page's process uses %" G_GUINT64_FORMAT
+                   " MiB, past its limit of %" G_GUINT64_FORMAT " MiB: ending it\n",
+                   static_cast<guint64>(*use), static_cast<guint64>(watch.limitMiB));
+        // At once: whatever else runs in the process would only grow it further.
+        std::raise(SIGKILL);
     }
+    const auto pause = engine::NextLookAfter(use.value_or(0), watch.limitMiB);
+    watch.nextLookUs = now + std::chrono::microseconds(pause).count();
+    return FALSE;
 }
+
+gboolean check_cb(GSource*) {
+    return FALSE;
+}
+
+GSourceFuncs WatchFuncs = {prepare_cb, check_cb, nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
 
@@ -46,12 +62,20 @@ void WatchMemory(std::uint64_t limitMiB) {
     const long pageSize = sysconf(_SC_PAGESIZE);
     const int statm = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
     if (statm < 0 || pageSize <= 0 || limitMiB == 0) {
-        std::fprintf(stderr, "tessarin: the memory of a page's process cannot be watched\n");
+        g_printerr("tessarin: the memory of a page's process cannot be watched\n");
         if (statm >= 0) close(statm);
         return;
     }
-    // The file and the thread last as long as the process.
-    std::thread(Watch, statm, limitMiB, static_cast<std::uint64_t>(pageSize)).detach();
+    GSource* source = g_source_new(&WatchFuncs, sizeof(Watch));
+    auto& watch = *reinterpret_cast<Watch*>(source);
+    watch.statm = statm;
+    watch.limitMiB = limitMiB;
+    watch.pageBytes = static_cast<std::uint64_t>(pageSize);
+    watch.nextLookUs = 0;
+    g_source_set_name(source, "memory watch");
+    // The file and the source last as long as the process.
+    g_source_attach(source, nullptr);
+    g_source_unref(source);
 }
 
 }  // namespace browser::webkit

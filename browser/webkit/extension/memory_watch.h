@@ -6,10 +6,11 @@ namespace browser::webkit {
 
 // Ends this web process the moment its own memory passes `limitMiB`. The engine frees caches
 // and ends a page that grows past its thresholds too, but it measures only every few seconds,
-// and a page that allocates fast gets far past the limit in between. This watch looks on a
-// thread of its own, so a page that never yields cannot hold it up, and looks the sooner the
-// nearer the process is to the limit. The program reloads a page whose process ended, as it
-// does after a crash.
+// and a page that allocates fast gets far past the limit in between. This watch looks whenever
+// the process's main loop turns (a page's scripts, timers and messages all run there), the
+// sooner the nearer the process is to the limit, so it adds no wake-up of its own to an idle
+// page. A script that never returns to the loop is left to the engine's own measure. The
+// program reloads a page whose process ended, as it does after a crash.
 void WatchMemory(std::uint64_t limitMiB);
 
 }  // namespace browser::webkit
