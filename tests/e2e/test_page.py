@@ -1,5 +1,6 @@
 """The login page inside the launcher: where and how it shows, and which input reaches it."""
 
+import itertools
 import time
 import unittest
 
@@ -118,27 +119,37 @@ class LoginPageTest(harness.E2ETestCase):
         self.site.scenario = ("addEventListener('load', function () { var f = "
                               "document.createElement('input'); f.style.cssText = 'position:fixed;"
                               "left:100px;top:100px;width:200px;height:30px'; "
-                              "document.body.appendChild(f); f.focus(); });")
+                              "document.body.appendChild(f); f.focus(); f.addEventListener("
+                              "'input', function () { reportToServer({type: 'typed'}); }); });")
         started = time.monotonic()
         self.launch(67, profile=profile)
         left, top = page_to_screen(100, 100)
 
-        def looks(seconds: float) -> int:
-            """How many different pictures the field shows over `seconds`."""
+        def looks(seconds: float, until: int | None = None) -> int:
+            """How many different pictures the field shows over `seconds`, or sooner once it
+            has shown `until` of them. On a busy machine a grab of the screen takes about as
+            long as the caret's blink (0.2 to 0.4 s against 0.3 s): grabs at a steady pace
+            could then catch it in the same state every time, so the pauses between them
+            differ."""
             shots = set()
             end = time.monotonic() + seconds
-            while time.monotonic() < end:
+            pauses = itertools.cycle((0.04, 0.11, 0.07))
+            while time.monotonic() < end and (until is None or len(shots) < until):
                 shots.add(self.xserver.grab().crop((left, top, left + 200, top + 30)).tobytes())
-                time.sleep(0.05)
+                time.sleep(next(pauses))
             return len(shots)
 
         if time.monotonic() - started < 2.0:
-            self.assertGreater(looks(0.8), 1, "the caret did not blink at first")
+            self.assertGreater(looks(0.8, until=2), 1, "the caret did not blink at first")
         time.sleep(max(0.0, started + 4.5 - time.monotonic()))
         self.assertEqual(looks(1.5), 1, "the caret still blinks after the desktop's timeout")
+        after = self.site.last_seq()
         self.x.key("a")
+        self.assertIsNotNone(self.site.wait_report(lambda r: r["type"] == "typed", after=after),
+                             "the key did not reach the field")
         time.sleep(0.3)
-        self.assertGreater(looks(1.5), 1, "a key did not make the caret blink again")
+        # The typed letter is in every picture from here on; the caret beside it blinks again.
+        self.assertGreater(looks(5.0, until=2), 1, "a key did not make the caret blink again")
 
     def test_complete_page_with_a_title_does_not_scroll(self):
         self.launch(67)
