@@ -137,7 +137,7 @@ class CachePurgeTest(harness.E2ETestCase):
         # The menu's 清理缓存 (its third item) purges at once, without asking.
         menu_button = (RESTORED["x"] + RESTORED["width"] - 2 - 5 - 124 + 15, RESTORED["y"] + 17)
         self.x.click(*menu_button)
-        time.sleep(0.5)
+        self.assertTrue(self.x.wait_menu(), "the menu button opened no menu")
         self.x.key("Down", "Down", "Down", "Return")
         walked = wait_until(lambda: self.walked(program), 10, 0.1)
         self.assertTrue(walked, f"no purge ran:\n{program.output()}")

@@ -190,7 +190,7 @@ class TrayTest(harness.E2ETestCase):
         self.x.key("F9")
         self.wait_mapped(window, False, "F9 did not hide the game window")
         self.click_tray_icon(tray, button=3)
-        time.sleep(0.5)
+        self.assertTrue(self.x.wait_menu(), "the icon's right button opened no menu")
         self.screenshot("xembed-menu")
         self.x.key("Down", "Down", "Return")
         self.wait_mapped(window, True, "打开 did not bring the window back")
@@ -200,7 +200,7 @@ class TrayTest(harness.E2ETestCase):
         self.x.key("F9")
         self.wait_mapped(window, False, "F9 did not hide the game window")
         self.click_tray_icon(tray, button=3)
-        time.sleep(0.5)
+        self.assertTrue(self.x.wait_menu(), "the icon's right button opened no menu")
         self.x.key("Down", "Return")
         self.assertTrue(wait_until(lambda: program.proc.poll() is not None, 15, 0.1),
                         "退出 did not end the program")
@@ -215,7 +215,7 @@ class TrayTest(harness.E2ETestCase):
         menu_button = (RESTORED["x"] + RESTORED["width"] - 2 - 5 - 124 + 15,
                        RESTORED["y"] + 2 + 15)
         self.x.click(*menu_button)
-        time.sleep(0.5)
+        self.assertTrue(self.x.wait_menu(), "the menu button opened no menu")
         self.screenshot("game-menu")
         self.x.key("Down", "Down", "Return")
         time.sleep(1.0)

@@ -131,6 +131,23 @@ class XServer(Xvfb):
                                 env=self.env, capture_output=True, text=True, timeout=30)
         return [int(w) for w in result.stdout.split()]
 
+    def shown_menus(self) -> list[int]:
+        """The pop-up menus on screen: mapped windows that call themselves one."""
+        tree = subprocess.run(["xwininfo", "-root", "-children"], env=self.env,
+                              capture_output=True, text=True, timeout=30).stdout
+        menus = []
+        for window in re.findall(r"^\s+(0x[0-9a-f]+) ", tree, re.MULTILINE):
+            kind = subprocess.run(["xprop", "-id", window, "_NET_WM_WINDOW_TYPE"], env=self.env,
+                                  capture_output=True, text=True, timeout=30).stdout
+            if "_NET_WM_WINDOW_TYPE_POPUP_MENU" in kind and self.geometry(int(window, 16))["mapped"]:
+                menus.append(int(window, 16))
+        return menus
+
+    def wait_menu(self, timeout: float = 10.0) -> bool:
+        """Waits for a pop-up menu to show: keys pressed before it has the keyboard go
+        elsewhere."""
+        return bool(wait_until(self.shown_menus, timeout, 0.1))
+
     def geometry(self, window: int) -> dict[str, object]:
         out = subprocess.run(["xwininfo", "-id", str(window)], env=self.env, capture_output=True,
                              text=True, timeout=30, check=True).stdout
