@@ -168,7 +168,7 @@ class TrayTest(harness.E2ETestCase):
 
     def click_tray_icon(self, tray: int, button: int = 1) -> None:
         # The icon is drawn a moment after the tray took it in.
-        time.sleep(0.5)
+        self.assertTrue(self.tray_shows_icon(tray, True), "the tray shows no icon")
         self.x.click(*self.tray_icon_point(tray), button=button)
 
     def test_xembed_icon_without_a_watcher(self):
