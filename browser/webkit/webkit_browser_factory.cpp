@@ -47,8 +47,9 @@ void WebKitBrowserFactory::ShutDown() {
 WebsiteData& WebKitBrowserFactory::SiteData() {
     if (!siteData_) {
         // The engine first: it makes the script cache.
-        WebKitWebsiteDataManager* manager = Engine().DataManager();
-        siteData_ = std::make_unique<WebKitSiteStore>(manager, application_.Input(), scripts_);
+        WebKitEngine& engine = Engine();
+        siteData_ = std::make_unique<WebKitSiteStore>(engine.DataManager(), application_.Input(),
+                                                      scripts_, engine.LastResponses());
     }
     return *siteData_;
 }

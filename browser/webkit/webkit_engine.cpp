@@ -27,6 +27,23 @@ MemoryPressurePtr MemoryPressureSettings() {
     return settings;
 }
 
+using SharedResponses = std::shared_ptr<WebKitEngine::Responses>;
+
+void forget_responses_cb(gpointer responses, GClosure*) {
+    delete static_cast<SharedResponses*>(responses);
+}
+
+void resource_finished_cb(WebKitWebResource*, gpointer responses) {
+    (*static_cast<SharedResponses*>(responses))->lastUs = g_get_monotonic_time();
+}
+
+void resource_load_started_cb(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*,
+                              gpointer responses) {
+    g_signal_connect_data(resource, "finished", G_CALLBACK(resource_finished_cb),
+                          new SharedResponses(*static_cast<SharedResponses*>(responses)),
+                          forget_responses_cb, GConnectFlags(0));
+}
+
 }  // namespace
 
 WebKitEngine::WebKitEngine(const std::string& programName)
@@ -80,6 +97,9 @@ WebKitWebView* WebKitEngine::NewView() {
         webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
                                                          WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }
+    // The purge waits for what the engine stores of the latest responses to reach its disk.
+    g_signal_connect_data(view, "resource-load-started", G_CALLBACK(resource_load_started_cb),
+                          new SharedResponses(responses_), forget_responses_cb, GConnectFlags(0));
     std::erase_if(views_, [](const auto& known) { return !known.Get(); });
     views_.emplace_back().Set(view);
     return view;

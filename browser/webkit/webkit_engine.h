@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include <list>
+#include <memory>
 #include <string>
 
 #include "browser/webkit/website_storage.h"
@@ -34,6 +35,14 @@ class WebKitEngine {
 
     WebKitWebContext* Context() const { return context_.get(); }
 
+    // When the last resource of any page made here finished loading, in microseconds of the
+    // monotonic clock; 0 before the first. Shared, so that it outlives whichever of the engine
+    // and its last view goes first.
+    struct Responses {
+        gint64 lastUs = 0;
+    };
+    std::shared_ptr<const Responses> LastResponses() const { return responses_; }
+
   private:
     WebsiteStorage storage_;
     // Whether pages are composited with the GPU: only where there is one.
@@ -42,6 +51,7 @@ class WebKitEngine {
     glib::GWeak<WebKitWebView> firstView_;
     // Every view made here, for as long as it lives.
     std::list<glib::GWeak<WebKitWebView>> views_;
+    std::shared_ptr<Responses> responses_ = std::make_shared<Responses>();
 };
 
 }  // namespace browser::webkit

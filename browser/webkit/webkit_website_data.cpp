@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "browser/engine/disk_cache_writes.h"
 #include "glib/gobject_ptr.h"
 
 namespace browser::webkit {
@@ -68,8 +69,12 @@ void WaitFor(const Call& call, platform::gtk::HeldInput& input) {
 }  // namespace
 
 WebKitSiteStore::WebKitSiteStore(WebKitWebsiteDataManager* manager, platform::gtk::HeldInput& input,
-                                 std::shared_ptr<route::ScriptCache> scripts)
-    : manager_(manager), input_(input), scripts_(std::move(scripts)) {}
+                                 std::shared_ptr<route::ScriptCache> scripts,
+                                 std::shared_ptr<const WebKitEngine::Responses> responses)
+    : manager_(manager),
+      input_(input),
+      scripts_(std::move(scripts)),
+      responses_(std::move(responses)) {}
 
 WebKitSiteStore::~WebKitSiteStore() {
     ForgetRecords();
@@ -81,7 +86,20 @@ void WebKitSiteStore::ForgetRecords() {
                      reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
 }
 
+void WebKitSiteStore::WaitForDiskCacheWrites() {
+    const gint64 asked = g_get_monotonic_time();
+    for (;;) {
+        const std::int64_t wait = engine::WaitBeforeWalkUs(g_get_monotonic_time(), asked,
+                                                           responses_ ? responses_->lastUs : 0);
+        if (wait <= 0) return;
+        Call call;
+        g_timeout_add(static_cast<guint>(wait / 1000 + 1), timeout_cb, &call);
+        WaitFor(call, input_);
+    }
+}
+
 std::optional<std::vector<WebsiteRecord>> WebKitSiteStore::Records() {
+    WaitForDiskCacheWrites();
     ForgetRecords();
     Call call;
     webkit_website_data_manager_fetch(manager_, WEBKIT_WEBSITE_DATA_ALL, nullptr, fetch_cb, &call);
@@ -141,6 +159,11 @@ bool WebKitSiteStore::Remove(const std::vector<WebsiteRecord>& records, DataKind
     g_list_free(list);
     WaitFor(call, input_);
     return call.ok;
+}
+
+gboolean WebKitSiteStore::timeout_cb(gpointer call) {
+    static_cast<Call*>(call)->done = true;
+    return G_SOURCE_REMOVE;
 }
 
 void WebKitSiteStore::fetch_cb(GObject* manager, GAsyncResult* result, gpointer data) {
