@@ -138,8 +138,9 @@ int main(int argc, char** argv) {
     g_signal_connect(window, "draw", G_CALLBACK(draw_cb), &draw);
 
     platform::gtk::HeldInput input;
-    // No script route here: the engine's store alone.
-    browser::webkit::WebKitSiteStore store(manager.get(), input, nullptr);
+    // No script route here, and no wait for the engine's disk writes after the pages' responses
+    // (its views are not the program's): the engine's store alone.
+    browser::webkit::WebKitSiteStore store(manager.get(), input, nullptr, nullptr);
     for (int run = 0; run < runs; ++run) {
         // Seed: every site's page once, so that each site has its cache, cookie and storage.
         if (!seeder.Seed(run)) {
