@@ -4,7 +4,7 @@
 #include "address_box_text.h"  // written by the build from ADDRESS_BOX_TEXT
 #include "app/build_channel.h"
 #include "app/startup.h"
-#include "browser/engine/graphics_device.h"
+#include "browser/webkit/engine/graphics_device.h"
 #include "browser/webkit/ui_gl_driver.h"
 #include "browser/webkit/user_folder_fallbacks.h"
 #include "browser/webkit/webkit_browser_factory.h"

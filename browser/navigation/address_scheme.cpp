@@ -1,39 +1,30 @@
 #include "browser/navigation/address_scheme.h"
 
-#include <glib.h>
-
-#include "glib/gobject_ptr.h"
 #include "text/ascii_text.h"
 
 namespace browser::navigation {
 
 std::optional<std::string> AddressScheme(std::string_view address) {
     const auto colon = address.find(':');
-    if (colon == std::string_view::npos || colon == 0 || !g_ascii_isalpha(address[0])) {
+    if (colon == std::string_view::npos || colon == 0 || !text::IsAsciiAlpha(address[0])) {
         return std::nullopt;
     }
     for (const char c : address.substr(1, colon - 1)) {
-        if (!g_ascii_isalnum(c) && c != '+' && c != '-' && c != '.') return std::nullopt;
+        if (!text::IsAsciiAlnum(c) && c != '+' && c != '-' && c != '.') return std::nullopt;
     }
     return text::AsciiLower(address.substr(0, colon));
 }
 
-std::string AddressOrigin(std::string_view address) {
-    const std::string text(address);
-    const glib::GOwnedPtr<GUri, g_uri_unref> owned(
-        g_uri_parse(text.c_str(), G_URI_FLAGS_SCHEME_NORMALIZE, nullptr));
-    GUri* uri = owned.get();
-    if (!uri) return {};
-    std::string origin;
-    if (const char* host = g_uri_get_host(uri); host && *host) {
-        const std::string scheme = text::AsciiLower(g_uri_get_scheme(uri));
-        origin = scheme + "://" + text::AsciiLower(host);
-        // An Origin header leaves out the scheme's own port, which GLib fills in.
-        const int port = g_uri_get_port(uri);
-        const int own = scheme == "http" ? 80 : scheme == "https" ? 443 : -1;
-        if (port >= 0 && port != own) origin += ":" + std::to_string(port);
+std::string WrittenAddress(std::string_view address) {
+    const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    while (!address.empty() && isBlank(address.front())) address.remove_prefix(1);
+    while (!address.empty() && isBlank(address.back())) address.remove_suffix(1);
+    std::string written;
+    written.reserve(address.size());
+    for (const char c : address) {
+        if (c != '\t' && c != '\n' && c != '\r') written += c;
     }
-    return origin;
+    return written;
 }
 
 }  // namespace browser::navigation

@@ -1,6 +1,6 @@
 #include "browser/navigation/header_lines.h"
 
-#include <glib.h>
+#include "text/ascii_text.h"
 
 namespace browser::navigation {
 
@@ -8,7 +8,7 @@ namespace {
 
 // A name is a token: letters, digits and these.
 bool IsTokenCharacter(char c) {
-    return g_ascii_isalnum(c) ||
+    return text::IsAsciiAlnum(c) ||
            std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
@@ -46,6 +46,12 @@ std::string HeaderLine(std::string_view name, std::string_view value) {
     line += value;
     line += "\r\n";
     return line;
+}
+
+std::string CheckedHeaderLines(std::string_view lines) {
+    std::string checked;
+    for (const auto& [name, value] : ParseHeaderLines(lines)) checked += HeaderLine(name, value);
+    return checked;
 }
 
 }  // namespace browser::navigation

@@ -17,4 +17,8 @@ std::vector<HeaderField> ParseHeaderLines(std::string_view lines);
 // One field as a line of the program's header text.
 std::string HeaderLine(std::string_view name, std::string_view value);
 
+// The lines of `lines` that ParseHeaderLines keeps, as the program's header text: what an engine
+// is given to send. A line that would end a header early or smuggle in another is never sent.
+std::string CheckedHeaderLines(std::string_view lines);
+
 }  // namespace browser::navigation

@@ -1,22 +1,53 @@
 #include "browser/pages/notice_page.h"
 
-#include <glib.h>
-
-#include <memory>
-
 namespace browser::pages {
 
+std::string EscapedMarkupText(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7f) {
+            // Shown as the replacement character, as a browser shows what it cannot read.
+            escaped += "\xEF\xBF\xBD";
+            continue;
+        }
+        switch (c) {
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            case '\'':
+                escaped += "&#39;";
+                break;
+            default:
+                escaped += c;
+                break;
+        }
+    }
+    return escaped;
+}
+
 std::string NoticePage(std::string_view text) {
-    const std::unique_ptr<char, decltype(&g_free)> escaped(
-        g_markup_escape_text(text.data(), static_cast<gssize>(text.size())), &g_free);
-    // No script and no title: the notice is inert, and the window's own title stays.
-    return "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><style>"
+    // The centring is a table's, which every document mode lays out, and its fixed layout lets
+    // a long address wrap instead of widening the page.
+    return "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
+           "<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\"><style>"
            "html,body{margin:0;height:100%;background:#000;color:#e8dcc4;"
            "font:15px/1.7 sans-serif;overflow:hidden}"
-           "body{display:flex;align-items:center;justify-content:center}"
-           "p{max-width:85%;margin:0;text-align:center;overflow-wrap:anywhere}"
-           "</style></head><body><p>" +
-           std::string(escaped.get()) + "</p></body></html>";
+           "table{width:100%;height:100%;border-collapse:collapse;table-layout:fixed}"
+           "td{text-align:center;vertical-align:middle;padding:0 7.5%;"
+           "word-wrap:break-word;overflow-wrap:anywhere}"
+           "</style></head><body scroll=\"no\"><table><tr><td>" +
+           EscapedMarkupText(text) + "</td></tr></table></body></html>";
 }
 
 }  // namespace browser::pages

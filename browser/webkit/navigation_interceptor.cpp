@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "browser/navigation/header_lines.h"
-#include "browser/navigation/local_files.h"
-#include "browser/navigation/navigation_script.h"
-#include "browser/navigation/post_body.h"
-#include "browser/navigation/post_replay_page.h"
+#include "browser/navigation/own_addresses.h"
+#include "browser/webkit/navigation/navigation_script.h"
+#include "browser/webkit/navigation/post_body.h"
+#include "browser/webkit/navigation/post_replay_page.h"
 #include "browser/webkit/page_scripts.h"
 #include "browser/webkit/random_key.h"
 #include "browser/webkit/request_headers.h"
@@ -49,9 +49,12 @@ std::optional<navigation::PageReport> ReadPageReport(JSCValue* message, std::str
 NavigationInterceptor::NavigationInterceptor(WebKitWebView* view, RoutedPages& routes,
                                              const navigation::AddressSpelling& spelling,
                                              Client& client)
-    : view_(view), routes_(routes), spelling_(spelling), client_(client), heldLoad_([view] {
-          webkit_web_view_terminate_web_process(view);
-      }) {
+    : view_(view),
+      routes_(routes),
+      spelling_(spelling),
+      own_(route::OwnAddressesOf(spelling.Scheme(), routes.Schemes())),
+      client_(client),
+      heldLoad_([view] { webkit_web_view_terminate_web_process(view); }) {
     g_signal_connect(view_, "decide-policy", G_CALLBACK(decide_policy_cb), this);
     g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(responsive_changed_cb),
                      this);
@@ -233,8 +236,7 @@ bool NavigationInterceptor::DecideNavigation(WebKitNavigationPolicyDecision* dec
                                 kind == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED;
     // No page, frame or window of the program ever shows a file of this machine, nor goes to the
     // program's script schemes.
-    if (navigation::IsLocalFileAddress(engineUrl) ||
-        route::IsRoutedAddress(engineUrl, routes_.Schemes())) {
+    if (navigation::IsRefusedInView(engineUrl, own_)) {
         webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
         return true;
     }
@@ -282,7 +284,7 @@ BeforeNavigateArgs NavigationInterceptor::NavigationArgs(const std::string& engi
         if (!form->page.empty()) args.data.headers += navigation::HeaderLine("Referer", form->page);
         if (!form->origin.empty())
             args.data.headers += navigation::HeaderLine("Origin", form->origin);
-    } else if (spelling_.IsProgramAddress(args.url)) {
+    } else if (navigation::IsProgramAddress(args.url, spelling_.Scheme())) {
         // The engine leaves the fields out of an address it cannot parse, and in its own
         // spelling of the refused address they would replace the query of the address after it.
         args.url = navigation::FormGetAddress(spelling_.PageAddress(form->action), form->body);

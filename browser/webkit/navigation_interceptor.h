@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "browser/navigation/blank_page_gate.h"
-#include "browser/navigation/engine_address.h"
-#include "browser/navigation/held_load.h"
-#include "browser/navigation/page_report.h"
 #include "browser/web_browser.h"
+#include "browser/webkit/navigation/blank_page_gate.h"
+#include "browser/webkit/navigation/engine_address.h"
+#include "browser/webkit/navigation/held_load.h"
+#include "browser/webkit/navigation/page_report.h"
 #include "browser/webkit/routed_pages.h"
 #include "glib/gobject_ptr.h"
 
@@ -98,6 +98,7 @@ class NavigationInterceptor {
     WebKitWebView* view_;  // the browser's, which outlives the interceptor
     RoutedPages& routes_;
     const navigation::AddressSpelling& spelling_;
+    const navigation::OwnAddresses own_;
     Client& client_;
     std::optional<bool> watching_;
     // Proves that a page's report comes from the navigation script.

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "browser/navigation/local_files.h"
+#include "browser/navigation/window_requests.h"
 #include "browser/popup_geometry.h"
 
 namespace browser::webkit {
@@ -38,7 +38,7 @@ PopupWindows::PopupWindows(WebKitWebView* opener, const navigation::AddressSpell
                            route::ScriptSchemes schemes, ProgramWindow programWindow)
     : opener_(opener),
       spelling_(spelling),
-      schemes_(std::move(schemes)),
+      own_(route::OwnAddressesOf(spelling.Scheme(), schemes)),
       programWindow_(std::move(programWindow)) {
     WatchOpener(opener_);
 }
@@ -56,13 +56,9 @@ void PopupWindows::Close(PopupWindow& window) {
     std::erase_if(windows_, [&window](const auto& open) { return open.get() == &window; });
 }
 
-bool PopupWindows::IsProgramAddress(const char* engineAddress) const {
-    return engineAddress && spelling_.IsProgramAddress(spelling_.PageAddress(engineAddress));
-}
-
-bool PopupWindows::IsRefusedAddress(const char* engineAddress) const {
-    return engineAddress && (route::IsRoutedAddress(engineAddress, schemes_) ||
-                             navigation::IsLocalFileAddress(engineAddress));
+bool PopupWindows::IsRefusedInPopup(const char* engineAddress) const {
+    return engineAddress &&
+           navigation::IsRefusedInPopup(spelling_.PageAddress(engineAddress), own_);
 }
 
 GtkWidget* PopupWindows::create_cb(WebKitWebView* opener, WebKitNavigationAction* action,
@@ -70,11 +66,17 @@ GtkWidget* PopupWindows::create_cb(WebKitWebView* opener, WebKitNavigationAction
     auto* popups = static_cast<PopupWindows*>(self);
     // Where no window opens, the page's window.open gets null, as when a browser blocks it.
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (popups->IsProgramAddress(uri)) {
-        if (opener == popups->opener_) popups->programWindow_(popups->spelling_.PageAddress(uri));
-        return nullptr;
+    const std::string address = uri ? popups->spelling_.PageAddress(uri) : "";
+    switch (navigation::AnswerWindowRequest(address, popups->own_, opener == popups->opener_,
+                                            popups->windows_.size())) {
+        case navigation::WindowRequest::ToProgram:
+            popups->programWindow_(address);
+            return nullptr;
+        case navigation::WindowRequest::Refused:
+            return nullptr;
+        case navigation::WindowRequest::Open:
+            break;
     }
-    if (popups->IsRefusedAddress(uri) || popups->windows_.size() >= MaxOpen) return nullptr;
     const std::size_t openBefore = popups->windows_.size();
     auto& window =
         *popups->windows_.emplace_back(std::make_unique<PopupWindow>(*popups, opener, openBefore));
@@ -168,7 +170,7 @@ gboolean PopupWindow::decide_policy_cb(WebKitWebView*, WebKitPolicyDecision* dec
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     const PopupWindows& owner = static_cast<PopupWindow*>(self)->owner_;
-    if (!owner.IsProgramAddress(uri) && !owner.IsRefusedAddress(uri)) return FALSE;
+    if (!owner.IsRefusedInPopup(uri)) return FALSE;
     // The marked address and the program's others: the pop-up stays where it is.
     webkit_policy_decision_ignore(decision);
     return TRUE;

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "browser/navigation/engine_address.h"
-#include "browser/route/script_route.h"
+#include "browser/navigation/own_addresses.h"
+#include "browser/webkit/navigation/engine_address.h"
+#include "browser/webkit/route/script_route.h"
 #include "glib/gobject_ptr.h"
 #include "platform/geometry.h"
 
@@ -31,11 +32,6 @@ class PopupWindow;
 // schemes or to a file of this machine.
 class PopupWindows {
   public:
-    // At most this many pop-ups of one browser are open at once, pop-ups of pop-ups included:
-    // a page that keeps opening windows must not bury the desktop. A player clicks through the
-    // four link buttons twice with room to spare; further window.open calls get no window.
-    static constexpr std::size_t MaxOpen = 20;
-
     // Told of an address of the program's own that the opener's page asked a window for, in
     // the page's spelling.
     using ProgramWindow = std::function<void(const std::string& url)>;
@@ -54,16 +50,15 @@ class PopupWindows {
     // Lets the view's pages open windows.
     void WatchOpener(WebKitWebView* view);
     void Close(PopupWindow& window);
-    bool IsProgramAddress(const char* engineAddress) const;
-    // Addresses no window of a page goes to.
-    bool IsRefusedAddress(const char* engineAddress) const;
+    // Whether a pop-up stays where it is rather than go to the address.
+    bool IsRefusedInPopup(const char* engineAddress) const;
 
     static GtkWidget* create_cb(WebKitWebView* opener, WebKitNavigationAction* action,
                                 gpointer self);
 
     WebKitWebView* opener_;  // the browser's, which outlives its pop-ups
     const navigation::AddressSpelling& spelling_;
-    route::ScriptSchemes schemes_;
+    navigation::OwnAddresses own_;
     ProgramWindow programWindow_;
     std::vector<std::unique_ptr<PopupWindow>> windows_;
 };

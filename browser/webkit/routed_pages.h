@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "browser/route/script_route.h"
+#include "browser/webkit/route/script_route.h"
 
 namespace browser::webkit {
 

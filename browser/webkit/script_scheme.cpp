@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
-#include "browser/navigation/address_scheme.h"
-#include "browser/route/script_cache.h"
 #include "browser/webkit/engine_fetch.h"
+#include "browser/webkit/navigation/address_origin.h"
+#include "browser/webkit/route/script_cache.h"
 #include "glib/gobject_ptr.h"
 
 namespace browser::webkit {

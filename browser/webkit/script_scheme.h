@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "browser/navigation/engine_address.h"
-#include "browser/route/script_cache.h"
+#include "browser/webkit/navigation/engine_address.h"
+#include "browser/webkit/route/script_cache.h"
 #include "browser/webkit/routed_pages.h"
 
 namespace browser::webkit {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "browser/navigation/engine_address.h"
-#include "browser/route/script_cache.h"
 #include "browser/web_browser.h"
+#include "browser/webkit/navigation/engine_address.h"
+#include "browser/webkit/route/script_cache.h"
 #include "browser/webkit/routed_pages.h"
 #include "browser/webkit/webkit_engine.h"
 #include "browser/webkit/webkit_website_data.h"

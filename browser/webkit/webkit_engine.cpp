@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "browser/engine/graphics_device.h"
-#include "browser/engine/memory_limits.h"
+#include "browser/webkit/engine/graphics_device.h"
+#include "browser/webkit/engine/memory_limits.h"
 
 namespace browser::webkit {
 

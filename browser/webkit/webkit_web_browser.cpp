@@ -110,12 +110,12 @@ void WebKitWebBrowser::Focus() {
 
 void WebKitWebBrowser::Navigate(const std::string& url) {
     // The program's own navigation takes the place of a notice that has not shown yet.
-    notice_ = Notice::None;
+    notice_.End();
     interceptor_.Navigate(url);
 }
 
 void WebKitWebBrowser::Navigate(const std::string& url, const NavigationData& data) {
-    notice_ = Notice::None;
+    notice_.End();
     interceptor_.Navigate(url, data);
 }
 
@@ -124,7 +124,7 @@ void WebKitWebBrowser::SetMuted(bool muted) {
 }
 
 void WebKitWebBrowser::ShowNotice(const std::string& url, const std::string& text) {
-    notice_ = Notice::Asked;
+    notice_.Ask(url);
     const std::string page = pages::NoticePage(text);
     // The notice stands in for the page at `url`, which thereby stays the view's address.
     webkit_web_view_load_alternate_html(view_.get(), page.c_str(), url.c_str(), nullptr);
@@ -141,13 +141,16 @@ void WebKitWebBrowser::load_changed_cb(WebKitWebView* view, WebKitLoadEvent even
         // before it met is of no more interest.
         browser->interceptor_.LoadStarted();
         browser->certificateCheck_.reset();
-        browser->notice_ = browser->notice_ == Notice::Asked ? Notice::Shown : Notice::None;
+        // The first load after a notice is asked for is the notice's; any other ends it.
+        if (browser->notice_.Asked())
+            browser->notice_.Show();
+        else
+            browser->notice_.End();
     }
     if (browser->interceptor_.InReplayPage()) return;
-    if (browser->notice_ != Notice::None) {
+    if (browser->notice_.Active()) {
         // The notice, or what is left of the failed load it replaces.
         if (event == WEBKIT_LOAD_COMMITTED) {
-            browser->notice_ = Notice::Shown;
             browser->committed_ = true;
             browser->interceptor_.LoadCommitted();
         }
@@ -241,7 +244,7 @@ void WebKitWebBrowser::title_changed_cb(GObject*, GParamSpec*, gpointer self) {
     auto* browser = static_cast<WebKitWebBrowser*>(self);
     if (!browser->OnTitleChange || browser->interceptor_.InReplayPage()) return;
     // A notice has no title, and the window keeps the one it had.
-    if (browser->notice_ != Notice::None) return;
+    if (browser->notice_.Active()) return;
     const char* title = webkit_web_view_get_title(browser->view_.get());
     browser->OnTitleChange(title ? title : "");
 }

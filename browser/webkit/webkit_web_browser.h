@@ -5,9 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "browser/navigation/engine_address.h"
+#include "browser/pages/notice_state.h"
 #include "browser/web_browser.h"
 #include "browser/webkit/certificate_check.h"
+#include "browser/webkit/navigation/engine_address.h"
 #include "browser/webkit/navigation_interceptor.h"
 #include "browser/webkit/popup_window.h"
 #include "browser/webkit/routed_pages.h"
@@ -70,14 +71,12 @@ class WebKitWebBrowser : public platform::gtk::GtkControl<WebBrowser>,
     glib::GRef<WebKitWebView> view_;
     // Hides the page while the control is hidden.
     glib::GRef<GtkWidget> curtain_;
-    // A notice of the program's in the view: asked for, until its load starts, then shown,
-    // until another load starts. Its loads are not the page's, and the program hears nothing
-    // of them.
-    enum class Notice { None, Asked, Shown };
 
     bool committed_ = false;
     int readyState_ = 0;
-    Notice notice_ = Notice::None;
+    // A notice of the program's in the view: asked for, until its load starts, then shown,
+    // until another load starts.
+    pages::NoticeState notice_;
     // The windows the pages open.
     PopupWindows popups_;
     // The check of the failed load's certificate, until the next load begins.

@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "browser/engine/disk_cache_writes.h"
+#include "browser/webkit/engine/disk_cache_writes.h"
 #include "glib/gobject_ptr.h"
 
 namespace browser::webkit {

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "browser/route/script_cache.h"
+#include "browser/webkit/route/script_cache.h"
 #include "browser/webkit/webkit_engine.h"
 #include "browser/website_data.h"
 #include "platform/gtk/held_input.h"

@@ -2,8 +2,8 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 
+#include "browser/navigation/own_addresses.h"
 #include "platform/message.h"
 
 namespace browser::win32 {
@@ -17,13 +17,10 @@ struct BrowserServices {
     // The scheme of the program's own addresses ("client"). Marked addresses spell it from its
     // second letter on and may start with any character ("?lient://...").
     std::string programScheme;
-};
 
-// Whether `url` is an address of the program's own scheme, in the marked addresses' spelling.
-inline bool IsProgramAddress(std::string_view url, std::string_view programScheme) {
-    if (programScheme.size() < 2 || url.size() <= programScheme.size()) return false;
-    return url.substr(1, programScheme.size() - 1) == programScheme.substr(1) &&
-           url[programScheme.size()] == ':';
-}
+    // What the program keeps to itself: its own address; the control has no schemes of the
+    // program's.
+    navigation::OwnAddresses Own() const { return {.programScheme = programScheme, .schemes = {}}; }
+};
 
 }  // namespace browser::win32

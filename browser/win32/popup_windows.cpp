@@ -3,8 +3,8 @@
 #include <exdispid.h>
 
 #include <algorithm>
-#include <cctype>
 
+#include "browser/navigation/window_requests.h"
 #include "browser/popup_geometry.h"
 #include "browser/win32/ole_values.h"
 #include "platform/win32/display_scale.h"
@@ -31,15 +31,10 @@ PopupWindows::PopupWindows(const BrowserServices& services, HWND opener)
 
 PopupWindows::~PopupWindows() = default;
 
-bool PopupWindows::IsRefusedAddress(const std::string& url) const {
-    std::string scheme = url.substr(0, std::min(url.find(':'), url.size()));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return IsProgramAddress(url, services_.programScheme) || scheme == "file";
-}
-
 IDispatch* PopupWindows::Open(const std::string& url) {
-    if (windows_.size() >= MaxOpen || IsRefusedAddress(url)) return nullptr;
+    const auto answer = navigation::AnswerWindowRequest(url, services_.Own(),
+                                                        /*fromProgramPage=*/false, windows_.size());
+    if (answer != navigation::WindowRequest::Open) return nullptr;
     // The page area the opener's window has, placed by the cascade on the opener's screen.
     RECT openerBounds{};
     GetWindowRect(GetAncestor(opener_, GA_ROOT), &openerBounds);
@@ -79,7 +74,8 @@ void PopupWindow::BrowserEvent(DISPID event, DISPPARAMS& params) {
     VARIANT* args = params.rgvarg;
     switch (event) {
         case DISPID_BEFORENAVIGATE2:
-            if (params.cArgs == 7 && owner_.IsRefusedAddress(TextOf(args[5])) &&
+            if (params.cArgs == 7 &&
+                navigation::IsRefusedInPopup(TextOf(args[5]), owner_.services_.Own()) &&
                 args[0].vt == (VT_BYREF | VT_BOOL) && args[0].pboolVal) {
                 // The pop-up stays on the page it shows.
                 *args[0].pboolVal = VARIANT_TRUE;

@@ -22,22 +22,17 @@ class PopupWindow;
 // or to a file of this machine, and so never hands the game over.
 class PopupWindows {
   public:
-    // A page that keeps opening windows must not bury the desktop: further window.open calls
-    // get no window.
-    static constexpr std::size_t MaxOpen = 20;
-
     PopupWindows(const BrowserServices& services, HWND opener);
     ~PopupWindows();
     PopupWindows(const PopupWindows&) = delete;
     PopupWindows& operator=(const PopupWindows&) = delete;
 
     // Opens a window for a page's window.open of `url`, and gives the browser object that the
-    // control loads it into (NewWindow3's ppDisp); null, and no window, when none may open.
+    // control loads it into (NewWindow3's ppDisp); null, and no window, when none may open. The
+    // program's own address opens none: the browser hands its own page's request for one to the
+    // program before it asks here.
     IDispatch* Open(const std::string& url);
     std::size_t Count() const { return windows_.size(); }
-
-    // Addresses no window of a page goes to.
-    bool IsRefusedAddress(const std::string& url) const;
 
   private:
     friend class PopupWindow;

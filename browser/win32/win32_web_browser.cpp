@@ -2,13 +2,14 @@
 
 #include <exdispid.h>
 
-#include <cctype>
-
+#include "browser/navigation/header_lines.h"
+#include "browser/navigation/window_requests.h"
+#include "browser/pages/notice_page.h"
 #include "browser/win32/navigate_error.h"
-#include "browser/win32/notice_markup.h"
 #include "browser/win32/ole_values.h"
 #include "platform/win32/display_scale.h"
 #include "platform/win32/window_handle.h"
+#include "text/ascii_text.h"
 
 namespace browser::win32 {
 
@@ -23,35 +24,14 @@ RECT DeviceBounds(HWND parent, const platform::Rect& bounds) {
     return {device.left, device.top, device.left + device.width, device.top + device.height};
 }
 
-bool IsContentTypeLine(std::string_view line) {
-    constexpr std::string_view name = "content-type:";
-    if (line.size() < name.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(line[i])) != name[i]) return false;
-    }
-    return true;
-}
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
 // The control gives a navigation's headers as one text, the body's type among them; the program
 // keeps the type apart, as the other headers go back in the same text.
 void SplitHeaders(std::string_view headers, NavigationData& data) {
-    while (!headers.empty()) {
-        const std::size_t end = headers.find('\n');
-        std::string_view line = headers.substr(0, end);
-        headers.remove_prefix(end == std::string_view::npos ? headers.size() : end + 1);
-        if (Trimmed(line).empty()) continue;
-        if (IsContentTypeLine(line)) {
-            data.contentType = std::string(Trimmed(line.substr(line.find(':') + 1)));
-        } else {
-            data.headers += std::string(Trimmed(line)) + "\r\n";
-        }
+    for (const auto& [name, value] : navigation::ParseHeaderLines(headers)) {
+        if (text::AsciiLower(name) == "content-type")
+            data.contentType = value;
+        else
+            data.headers += navigation::HeaderLine(name, value);
     }
 }
 
@@ -93,22 +73,24 @@ platform::WindowHandle Win32WebBrowser::Handle() const {
 void Win32WebBrowser::Navigate(const std::string& url) {
     if (!host_.Ready()) return;
     // The program's own navigation takes the place of a notice.
-    notice_ = Notice::None;
+    notice_.End();
     Variant address = Variant::Text(url);
     host_.Browser()->Navigate2(address.Get(), nullptr, nullptr, nullptr, nullptr);
 }
 
 void Win32WebBrowser::Navigate(const std::string& url, const NavigationData& data) {
     if (!host_.Ready()) return;
-    notice_ = Notice::None;
+    notice_.End();
     Variant address = Variant::Text(url);
     Variant target = Variant::Text("_self");
     const bool post = data.method == "POST";
     // A byte array makes the control POST it; nothing makes it GET.
     Variant body = post ? Variant::Bytes(data.postData) : Variant();
+    // Only lines fit for a header go: none can end the header early or slip another field in.
     std::string headerText = data.headers;
     if (post && !data.contentType.empty())
-        headerText += "Content-Type: " + data.contentType + "\r\n";
+        headerText += navigation::HeaderLine("Content-Type", data.contentType);
+    headerText = navigation::CheckedHeaderLines(headerText);
     Variant headers = headerText.empty() ? Variant() : Variant::Text(headerText);
     host_.Browser()->Navigate2(address.Get(), nullptr, target.Get(), body.Get(), headers.Get());
 }
@@ -130,7 +112,7 @@ int Win32WebBrowser::ReadyState() const {
 
 std::string Win32WebBrowser::LocationURL() const {
     // A notice stands for the page it replaces.
-    if (notice_ != Notice::None) return noticeUrl_;
+    if (notice_.Active()) return notice_.Address();
     Bstr location;
     if (!host_.Ready() || FAILED(host_.Browser()->get_LocationURL(location.Out()))) return {};
     return location.Utf8();
@@ -177,9 +159,8 @@ void Win32WebBrowser::ShowNotice(const std::string& url, const std::string& text
     if (!host_.Ready()) return;
     // The control loads no markup from memory, so the notice is written into a blank page of
     // its own once that has come; meanwhile and afterwards the control stands for `url`.
-    notice_ = Notice::Asked;
-    noticeUrl_ = url;
-    noticeMarkup_ = NoticeMarkup(text);
+    notice_.Ask(url);
+    noticeMarkup_ = pages::NoticePage(text);
     Variant blank = Variant::Text(BlankPage);
     host_.Browser()->Navigate2(blank.Get(), nullptr, nullptr, nullptr, nullptr);
 }
@@ -209,14 +190,14 @@ void Win32WebBrowser::BrowserEvent(DISPID event, DISPPARAMS& params) {
             NavigateComplete(params);
             break;
         case DISPID_DOCUMENTCOMPLETE:
-            if (notice_ == Notice::None && OnDocumentComplete) OnDocumentComplete();
+            if (!notice_.Active() && OnDocumentComplete) OnDocumentComplete();
             break;
         case DISPID_DOWNLOADCOMPLETE:
-            if (notice_ == Notice::None && OnDownloadComplete) OnDownloadComplete();
+            if (!notice_.Active() && OnDownloadComplete) OnDownloadComplete();
             break;
         case DISPID_TITLECHANGE:
             // A notice has no title, and the window keeps the one it had.
-            if (notice_ == Notice::None && OnTitleChange && params.cArgs >= 1)
+            if (!notice_.Active() && OnTitleChange && params.cArgs >= 1)
                 OnTitleChange(TextOf(params.rgvarg[0]));
             break;
         case DISPID_NAVIGATEERROR:
@@ -235,9 +216,16 @@ void Win32WebBrowser::BeforeNavigate(DISPPARAMS& params) {
     if (params.cArgs != 7) return;
     VARIANT* args = params.rgvarg;
     const std::string url = TextOf(args[5]);
-    if (notice_ == Notice::Asked && url == BlankPage) return;
+    if (notice_.Asked() && url == BlankPage) return;
     // Anything else the control goes to ends the notice.
-    notice_ = Notice::None;
+    notice_.End();
+    VARIANT_BOOL* cancel = CancelFlag(args[0]);
+    // No page or frame of the program ever shows a file of this machine: the view stays where it
+    // is, and the program hears nothing of it.
+    if (navigation::IsRefusedInView(url, services_.Own())) {
+        if (cancel) *cancel = VARIANT_TRUE;
+        return;
+    }
     if (!OnBeforeNavigate2) return;
     BeforeNavigateArgs navigation;
     navigation.url = url;
@@ -245,26 +233,25 @@ void Win32WebBrowser::BeforeNavigate(DISPPARAMS& params) {
     if (!navigation.data.postData.empty()) navigation.data.method = "POST";
     SplitHeaders(TextOf(args[1]), navigation.data);
     OnBeforeNavigate2(navigation);
-    if (VARIANT_BOOL* cancel = CancelFlag(args[0]))
-        *cancel = navigation.cancel ? VARIANT_TRUE : VARIANT_FALSE;
+    if (cancel) *cancel = navigation.cancel ? VARIANT_TRUE : VARIANT_FALSE;
 }
 
 void Win32WebBrowser::NavigateComplete(DISPPARAMS& params) {
     if (params.cArgs != 2) return;
-    if (notice_ == Notice::Asked) {
+    if (notice_.Asked()) {
         if (host_.IsOwnBrowser(params.rgvarg[1].pdispVal)) {
-            notice_ = Notice::Shown;
+            notice_.Show();
             WriteNotice();
         }
         return;
     }
-    if (notice_ == Notice::Shown) return;
+    if (notice_.Active()) return;
     if (OnNavigateComplete2) OnNavigateComplete2(TextOf(params.rgvarg[0]));
 }
 
 void Win32WebBrowser::NavigateError(DISPPARAMS& params) {
     // pDisp, URL, Frame, StatusCode, Cancel.
-    if (params.cArgs != 5 || notice_ != Notice::None) return;
+    if (params.cArgs != 5 || notice_.Active()) return;
     VARIANT* args = params.rgvarg;
     // A frame that fails leaves the page it is in.
     if (args[4].vt != VT_DISPATCH || !host_.IsOwnBrowser(args[4].pdispVal)) return;
@@ -290,7 +277,8 @@ void Win32WebBrowser::NewWindow(DISPPARAMS& params) {
     VARIANT_BOOL* cancel = CancelFlag(args[3]);
     // A window of the program's own address opens nothing: the page asked the program, as by
     // a navigation of its own (that is how window.open reaches the game hand-off).
-    if (IsProgramAddress(url, services_.programScheme)) {
+    if (navigation::AnswerWindowRequest(url, services_.Own(), /*fromProgramPage=*/true,
+                                        popups_.Count()) == navigation::WindowRequest::ToProgram) {
         if (cancel) *cancel = VARIANT_TRUE;
         if (OnBeforeNavigate2) {
             BeforeNavigateArgs navigation;

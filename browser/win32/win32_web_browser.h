@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "browser/pages/notice_state.h"
 #include "browser/web_browser.h"
 #include "browser/win32/browser_host.h"
 #include "browser/win32/browser_services.h"
@@ -66,9 +67,7 @@ class Win32WebBrowser : public WebBrowser, private SiteOwner {
     ProcessSound sound_;
     // A notice of the program's: asked for, while the blank page that carries it loads, then
     // shown, until the next navigation. Its loads are not the page's, and raise no events.
-    enum class Notice { None, Asked, Shown };
-    Notice notice_ = Notice::None;
-    std::string noticeUrl_;
+    pages::NoticeState notice_;
     std::string noticeMarkup_;
 };
 

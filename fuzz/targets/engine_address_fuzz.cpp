@@ -5,7 +5,9 @@
 
 #include <glib.h>
 
-#include "browser/navigation/engine_address.h"
+#include "browser/navigation/address_scheme.h"
+#include "browser/navigation/own_addresses.h"
+#include "browser/webkit/navigation/engine_address.h"
 #include "fuzz/fuzz_check.h"
 
 namespace nav = browser::navigation;
@@ -48,24 +50,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(reported.find(page) == std::string_view::npos);
     }
 
-    // Scheme names compare without regard to case, and only up to the first ":".
+    // The program's address is spelt as marked addresses spell it: any first character, then
+    // the rest of the scheme exactly, then ":".
     const std::string address = std::string(scheme) + ":" + std::string(reported);
-    const bool validScheme = !scheme.empty() && g_ascii_isalpha(scheme[0]) &&
+    const bool validScheme = scheme.size() >= 2 && g_ascii_isalpha(scheme[0]) &&
                              scheme.find_first_not_of(
                                  "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
                                  "0123456789+-.") == std::string_view::npos;
     if (validScheme) {
-        FUZZ_CHECK(spelling.IsProgramAddress(address));
-        std::string upper = address;
-        for (std::size_t i = 0; i < scheme.size(); ++i) upper[i] = g_ascii_toupper(upper[i]);
-        FUZZ_CHECK(spelling.IsProgramAddress(upper));
+        FUZZ_CHECK(nav::IsProgramAddress(address, scheme));
+        FUZZ_CHECK(nav::IsProgramAddress("?" + address.substr(1), scheme));
     }
     for (const std::string_view other : {reported, action, query}) {
-        if (spelling.IsProgramAddress(other)) {
-            FUZZ_CHECK(other.size() > spelling.Scheme().size() &&
-                       other[spelling.Scheme().size()] == ':' &&
-                       g_ascii_strncasecmp(other.data(), spelling.Scheme().c_str(),
-                                           spelling.Scheme().size()) == 0);
+        if (nav::IsProgramAddress(other, scheme)) {
+            const std::string written = nav::WrittenAddress(other);
+            FUZZ_CHECK(written.size() > scheme.size() && written[scheme.size()] == ':' &&
+                       written.substr(1, scheme.size() - 1) == scheme.substr(1));
         }
     }
 

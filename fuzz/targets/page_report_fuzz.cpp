@@ -8,7 +8,7 @@
 #include <array>
 #include <map>
 
-#include "browser/navigation/page_report.h"
+#include "browser/webkit/navigation/page_report.h"
 #include "fuzz/fuzz_check.h"
 
 namespace nav = browser::navigation;

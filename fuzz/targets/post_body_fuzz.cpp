@@ -4,7 +4,7 @@
 
 #include <glib.h>
 
-#include "browser/navigation/post_body.h"
+#include "browser/webkit/navigation/post_body.h"
 #include "fuzz/fuzz_check.h"
 
 namespace nav = browser::navigation;

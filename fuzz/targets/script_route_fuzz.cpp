@@ -4,7 +4,8 @@
 #include <glib.h>
 
 #include "browser/navigation/address_scheme.h"
-#include "browser/route/script_route.h"
+#include "browser/webkit/navigation/address_origin.h"
+#include "browser/webkit/route/script_route.h"
 #include "fuzz/fuzz_check.h"
 
 namespace nav = browser::navigation;

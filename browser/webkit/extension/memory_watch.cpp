@@ -8,7 +8,7 @@
 #include <csignal>
 #include <optional>
 
-#include "browser/engine/resident_memory.h"
+#include "browser/webkit/engine/resident_memory.h"
 
 namespace browser::webkit {
 

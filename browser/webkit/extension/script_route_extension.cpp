@@ -23,9 +23,9 @@
 #include <set>
 #include <string>
 
-#include "browser/engine/memory_limits.h"
-#include "browser/route/script_route.h"
+#include "browser/webkit/engine/memory_limits.h"
 #include "browser/webkit/extension/memory_watch.h"
+#include "browser/webkit/route/script_route.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
-#include "browser/navigation/engine_address.h"
+#include "browser/webkit/navigation/engine_address.h"
 
-#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -94,37 +93,6 @@ TEST(EngineAddress, PageTextGetsTheEngineSpellingButAfterASchemeInAnotherCase) {
     }
     // A marker the engine takes as it is needs nothing.
     EXPECT_EQ(AddressSpelling({"app", "//start/", "pp"}).EngineText("app://start/"), std::nullopt);
-}
-
-TEST(EngineAddress, ProgramAddressesByScheme) {
-    const auto spelling = ProgramSpelling();
-    const std::pair<std::string, bool> cases[] = {
-        {"client://loadgame|http://g/", true},
-        {"Client:anything", true},
-        {"client:", true},
-        {"http://p/?client:", false},
-        {"clients://x", false},
-        {"xclient://x", false},
-        {" client://x", false},
-        {"client", false},
-        {"", false},
-        {":client", false},
-        {"cl ient:x", false},
-        {std::string("client\0:x", 9), false},
-    };
-    for (const auto& [address, own] : cases) {
-        SCOPED_TRACE(address);
-        EXPECT_EQ(spelling.IsProgramAddress(address), own);
-    }
-}
-
-// Every address a page navigates to is asked about: the schemes it names must not be kept, or a
-// page that makes up new ones grows the program for as long as it runs.
-TEST(EngineAddress, ProgramAddressCheckKeepsNoScheme) {
-    const auto spelling = ProgramSpelling();
-    const std::string scheme = "tessarin-test-made-up-scheme";
-    EXPECT_FALSE(spelling.IsProgramAddress(scheme + "://x"));
-    EXPECT_EQ(g_quark_try_string(scheme.c_str()), 0u);
 }
 
 TEST(EngineAddress, GetFormsReplaceTheQueryAndKeepTheFragment) {

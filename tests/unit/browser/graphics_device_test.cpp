@@ -1,4 +1,4 @@
-#include "browser/engine/graphics_device.h"
+#include "browser/webkit/engine/graphics_device.h"
 
 #include <gtest/gtest.h>
 

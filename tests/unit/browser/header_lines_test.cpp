@@ -7,6 +7,7 @@
 
 namespace {
 
+using browser::navigation::CheckedHeaderLines;
 using browser::navigation::HeaderField;
 using browser::navigation::HeaderLine;
 using browser::navigation::ParseHeaderLines;
@@ -45,6 +46,14 @@ TEST(HeaderLines, FieldsBecomeLinesThatReadBack) {
     EXPECT_EQ(lines, "Referer: http://p/\r\nX-A: \r\n");
     EXPECT_EQ(ParseHeaderLines(lines),
               (std::vector<HeaderField>{{"Referer", "http://p/"}, {"X-A", ""}}));
+}
+
+// What an engine is given to send: a page's or a caller's text can neither end the header early
+// nor slip a field in by a bare line break.
+TEST(HeaderLines, OnlyCheckedLinesAreSent) {
+    EXPECT_EQ(CheckedHeaderLines("Referer: http://p/\nX-A: 1\r2\r\nBad Name: x\r\n\r\nB:2"),
+              "Referer: http://p/\r\nB: 2\r\n");
+    EXPECT_EQ(CheckedHeaderLines(""), "");
 }
 
 }  // namespace

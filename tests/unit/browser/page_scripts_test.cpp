@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "browser/navigation/navigation_script.h"
-#include "browser/navigation/post_replay_page.h"
-#include "browser/navigation/script_template.h"
 #include "browser/page_script.h"
+#include "browser/webkit/navigation/navigation_script.h"
+#include "browser/webkit/navigation/post_replay_page.h"
+#include "browser/webkit/navigation/script_template.h"
 #include "core/hand_off.h"
 #include "glib/gobject_ptr.h"
 

@@ -1,4 +1,4 @@
-#include "browser/navigation/post_body.h"
+#include "browser/webkit/navigation/post_body.h"
 
 #include <gtest/gtest.h>
 

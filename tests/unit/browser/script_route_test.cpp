@@ -1,4 +1,4 @@
-#include "browser/route/script_route.h"
+#include "browser/webkit/route/script_route.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "browser/navigation/address_scheme.h"
+#include "browser/webkit/navigation/address_origin.h"
 
 namespace {
 

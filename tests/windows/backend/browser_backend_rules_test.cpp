@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "browser/navigation/window_requests.h"
 #include "browser/win32/browser_services.h"
 #include "browser/win32/navigate_error.h"
-#include "browser/win32/notice_markup.h"
 #include "browser/win32/ole_values.h"
 #include "browser/win32/popup_windows.h"
 #include "browser/win32/process_sound.h"
@@ -59,35 +59,6 @@ TEST(NavigateErrorTest, EachStatusIsToldAsWhatWentWrong) {
         }
         EXPECT_EQ(trouble.problems, c.problems) << std::hex << c.status;
     }
-}
-
-TEST(ProgramAddressTest, MarkedAddressesAreTheProgramsWhateverTheirFirstLetter) {
-    struct Case {
-        const char* url;
-        bool program;
-    };
-    const Case cases[] = {
-        {"client://loadgame|http://127.0.0.1/game", true},
-        {"Client://loadgame|x", true},
-        {"?lient://loadgame|x", true},
-        {"client:", true},  // the scheme alone is the program's too
-        {"cLient://loadgame|x", false},
-        {"clients://x", false},
-        {"http://127.0.0.1/?client://loadgame|x", false},
-        {"", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(browser::win32::IsProgramAddress(c.url, "client"), c.program) << c.url;
-}
-
-TEST(NoticeMarkupTest, TheTextNeverBecomesMarkup) {
-    const std::string markup =
-        browser::win32::NoticeMarkup("<script>alert('x')</script> & \"无法连接\"");
-    EXPECT_EQ(markup.find("<script>"), std::string::npos);
-    EXPECT_NE(markup.find("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; "
-                          "&quot;无法连接&quot;"),
-              std::string::npos);
-    EXPECT_EQ(markup.find("<title>"), std::string::npos);
 }
 
 TEST(OleValuesTest, PostDataGoesAsBytesAndComesBackTheSame) {
@@ -164,13 +135,13 @@ TEST_F(PopupWindowsTest, APopupIsATopLevelWindowWithAControlOfItsOwn) {
         EXPECT_EQ(popups.Open("Client://loadgame|http://127.0.0.1/game"), nullptr);
         EXPECT_EQ(popups.Open("FILE:///C:/windows/win.ini"), nullptr);
         EXPECT_EQ(popups.Count(), 1u);
-        for (std::size_t i = 1; i < browser::win32::PopupWindows::MaxOpen; ++i) {
+        for (std::size_t i = 1; i < browser::navigation::MaxOpenPopups; ++i) {
             IDispatch* more = popups.Open("http://127.0.0.1:1/more.html");
             ASSERT_NE(more, nullptr) << i;
             more->Release();
         }
         EXPECT_EQ(popups.Open("http://127.0.0.1:1/one-too-many.html"), nullptr);
-        EXPECT_EQ(popups.Count(), browser::win32::PopupWindows::MaxOpen);
+        EXPECT_EQ(popups.Count(), browser::navigation::MaxOpenPopups);
     }
 }
 

@@ -195,6 +195,32 @@ TEST_F(WebBrowserControlTest, APostReachesTheServerWithItsBodyAndHeaders) {
     EXPECT_EQ(seen.front().data.headers, data.headers);
 }
 
+// Only lines fit for a header reach the server: a line break inside a value cannot slip a
+// field of its own in.
+TEST_F(WebBrowserControlTest, HeaderLinesUnfitForAHeaderAreNotSent) {
+    NavigationData data;
+    data.headers = "X-Good: 1\r\nX-Bad: a\rX-Evil: b\r\nBad Name: c\r\n";
+    control->Navigate(server.Url("/headers"), data);
+    ASSERT_TRUE(test_window::Pump(10000, [this] { return !server.Requests().empty(); }))
+        << "the control never asked the server";
+    const auto request = server.Requests().front();
+    EXPECT_EQ(request.Header("X-Good"), "1");
+    EXPECT_EQ(request.Header("X-Bad"), "");
+    EXPECT_EQ(request.Header("X-Evil"), "");
+}
+
+// No page or frame shows a file of this machine, and the program hears nothing of one.
+TEST_F(WebBrowserControlTest, AFileAddressIsRefusedUnheard) {
+    cancelAll = true;
+    control->Navigate("file:///C:/windows/win.ini");
+    control->Navigate(server.Url("/after"));
+    ASSERT_TRUE(test_window::Pump(5000, [this] { return !seen.empty(); }));
+    for (const auto& navigation : seen)
+        EXPECT_EQ(navigation.url.rfind("file:", 0), std::string::npos);
+    EXPECT_EQ(seen.back().url, server.Url("/after"));
+    EXPECT_EQ(control->LocationURL().rfind("file:", 0), std::string::npos);
+}
+
 TEST_F(WebBrowserControlTest, BeforeNavigate2CarriesThePostedBytes) {
     if (RunningOnWine()) GTEST_SKIP() << WinePostDataBug;
     NavigationData data;

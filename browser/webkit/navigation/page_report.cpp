@@ -1,4 +1,4 @@
-#include "browser/navigation/page_report.h"
+#include "browser/webkit/navigation/page_report.h"
 
 #include <glib.h>
 

@@ -45,8 +45,6 @@ class AddressSpelling {
     // Text in any encoding that keeps ASCII as it is (UTF-8, the legacy code pages) stays as it
     // was byte for byte elsewhere.
     std::optional<std::string> EngineText(std::string_view text) const;
-    // Whether the address has the program's scheme, in any letter case.
-    bool IsProgramAddress(std::string_view address) const;
 
     const std::string& SchemeEnd() const { return schemeEnd_; }
 

@@ -1,4 +1,4 @@
-#include "browser/route/script_cache.h"
+#include "browser/webkit/route/script_cache.h"
 
 #include <glib.h>
 

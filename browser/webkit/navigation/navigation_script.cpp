@@ -1,7 +1,7 @@
-#include "browser/navigation/navigation_script.h"
+#include "browser/webkit/navigation/navigation_script.h"
 
-#include "browser/navigation/script_template.h"
 #include "browser/page_script.h"
+#include "browser/webkit/navigation/script_template.h"
 
 namespace browser::navigation {
 

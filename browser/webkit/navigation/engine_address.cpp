@@ -1,8 +1,5 @@
-#include "browser/navigation/engine_address.h"
+#include "browser/webkit/navigation/engine_address.h"
 
-#include <glib.h>
-
-#include "browser/navigation/address_scheme.h"
 #include "text/ascii_text.h"
 
 namespace browser::navigation {
@@ -70,10 +67,6 @@ std::optional<std::string> AddressSpelling::EngineText(std::string_view text) co
     }
     if (out) *out += text.substr(done);
     return out;
-}
-
-bool AddressSpelling::IsProgramAddress(std::string_view address) const {
-    return AddressScheme(address) == scheme_;
 }
 
 std::string FormGetAddress(std::string_view action, std::string_view query) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "browser/navigation/post_body.h"
+#include "browser/webkit/navigation/post_body.h"
 
 namespace browser::navigation {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "browser/navigation/engine_address.h"
+#include "browser/webkit/navigation/engine_address.h"
 
 namespace browser::navigation {
 

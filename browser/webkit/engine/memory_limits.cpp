@@ -1,4 +1,4 @@
-#include "browser/engine/memory_limits.h"
+#include "browser/webkit/engine/memory_limits.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "browser/engine/resident_memory.h"
+#include "browser/webkit/engine/resident_memory.h"
 
 #include <algorithm>
 #include <charconv>

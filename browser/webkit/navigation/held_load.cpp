@@ -1,4 +1,4 @@
-#include "browser/navigation/held_load.h"
+#include "browser/webkit/navigation/held_load.h"
 
 #include <utility>
 

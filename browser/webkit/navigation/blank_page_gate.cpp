@@ -1,4 +1,4 @@
-#include "browser/navigation/blank_page_gate.h"
+#include "browser/webkit/navigation/blank_page_gate.h"
 
 #include <utility>
 

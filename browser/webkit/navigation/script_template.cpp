@@ -1,4 +1,4 @@
-#include "browser/navigation/script_template.h"
+#include "browser/webkit/navigation/script_template.h"
 
 #include <glib.h>
 

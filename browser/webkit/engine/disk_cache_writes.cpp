@@ -1,4 +1,4 @@
-#include "browser/engine/disk_cache_writes.h"
+#include "browser/webkit/engine/disk_cache_writes.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
-#include "browser/route/script_route.h"
+#include "browser/webkit/route/script_route.h"
 
 #include "browser/navigation/address_scheme.h"
+#include "browser/webkit/navigation/address_origin.h"
 #include "text/ascii_text.h"
 
 namespace browser::route {
@@ -33,6 +34,10 @@ std::optional<std::string> OriginalAddress(std::string_view routed, const Script
 
 bool IsRoutedAddress(std::string_view address, const ScriptSchemes& schemes) {
     return OriginalAddress(address, schemes).has_value();
+}
+
+navigation::OwnAddresses OwnAddressesOf(std::string programScheme, const ScriptSchemes& schemes) {
+    return {.programScheme = std::move(programScheme), .schemes = {schemes.http, schemes.https}};
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "browser/navigation/own_addresses.h"
+
 // Script files reach a page through schemes of the program's own, one for each web scheme, so
 // that the program can give them the engine's spelling of its refused address as it does the
 // page's inline code. The routed address is the original one under the program's scheme: the
@@ -23,9 +25,13 @@ ScriptSchemes ScriptSchemesOf(std::string_view programName);
 std::optional<std::string> RoutedAddress(std::string_view address, const ScriptSchemes& schemes);
 // The original address of a routed one; nothing for any other.
 std::optional<std::string> OriginalAddress(std::string_view routed, const ScriptSchemes& schemes);
-// Whether an address has one of the schemes, in any letter case. No page, frame or window goes
-// there: the schemes serve script files, and only to the program's extension.
+// Whether an address has one of the schemes, in any letter case.
 bool IsRoutedAddress(std::string_view address, const ScriptSchemes& schemes);
+
+// What the program keeps to itself in the WebKit backend: its own address, and the route's
+// schemes, to which no page, frame or window goes, since they serve script files, and only to
+// the program's extension.
+navigation::OwnAddresses OwnAddressesOf(std::string programScheme, const ScriptSchemes& schemes);
 
 // The request header by which the extension marks what it routed. Its value is the run's route
 // key, which the program makes anew at every start and hands only to the extension: a page can

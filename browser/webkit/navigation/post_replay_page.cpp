@@ -1,11 +1,11 @@
-#include "browser/navigation/post_replay_page.h"
+#include "browser/webkit/navigation/post_replay_page.h"
 
 #include <glib.h>
 
-#include "browser/navigation/address_scheme.h"
 #include "browser/navigation/header_lines.h"
-#include "browser/navigation/script_template.h"
 #include "browser/page_script.h"
+#include "browser/webkit/navigation/address_origin.h"
+#include "browser/webkit/navigation/script_template.h"
 #include "glib/gobject_ptr.h"
 
 namespace browser::navigation {
