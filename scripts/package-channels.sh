@@ -23,6 +23,9 @@
 #                                own tree); it must build a program for each channel asked for
 #   TESSARIN_PACKAGE_TREE_WINDOWS  the same for the Windows packages, instead of
 #                                build/package-windows
+#   TESSARIN_CHANNEL_TABLE_GEN   the channel table's generator to ask which channels there are
+#                                (channel_table_gen of a build tree), instead of one built in
+#                                build/package-tools
 #   SOURCE_DATE_EPOCH            the packages' time stamp (default: the commit's time)
 set -euo pipefail
 umask 022
@@ -50,66 +53,67 @@ usage() {
 
 # --- The channel table --------------------------------------------------------------------------
 
-# Sets `canonical` to a channel number as the program spells it: no leading zeros, no "-0".
-# Fails for anything that is not a whole decimal number (compared as text, so no number is too
-# long to refuse).
-canonicalise_channel() {
-    [[ $1 =~ ^(-?)0*([0-9]+)$ ]] || return 1
-    canonical=${BASH_REMATCH[1]}${BASH_REMATCH[2]}
-    [ "$canonical" != -0 ] || canonical=0
+# The build's own reader of the table, its generator (channel/table_gen_main.cpp), tells which
+# channels there are and which of them a list names, so that the packages are made of exactly
+# the channels the build takes, checked by the same code: the script never reads the table.
+table_gen=${TESSARIN_CHANNEL_TABLE_GEN:-}
+
+# Builds the generator on its own, as a cross build does (cmake/host-tools), unless the caller
+# named one: a few small files, compiled once.
+prepare_table_gen() {
+    [ -z "$table_gen" ] || return 0
+    local tree=$source_dir/build/package-tools log
+    if [ ! -f "$tree/CMakeCache.txt" ]; then
+        say "building the channel table's generator in $tree"
+        log=$(cmake -S "$source_dir/cmake/host-tools" -B "$tree" -G Ninja \
+            -DCMAKE_BUILD_TYPE=Release -DTESSARIN_SOURCE_DIR="$source_dir" 2>&1) ||
+            { echo "$log" >&2 && die "configuring the channel table's generator failed"; }
+    fi
+    log=$(cmake --build "$tree" -j "$parallel_jobs" --target channel_table_gen 2>&1) ||
+        { echo "$log" >&2 && die "building the channel table's generator failed"; }
+    table_gen=$tree/channel/channel_table_gen
 }
 
-# Fills table_keys (in the table's order) and login_page[KEY] from the shipped table. The build
-# checks the whole table (a malformed one stops it with FILE:LINE:COLUMN); this reads the two
-# cells the packaging needs, by the same layout: a byte order mark, comments and blank lines
-# skipped, then the header, then one row a line.
+# Sets `listed` to what the generator lists for CHANNEL... (every channel when none is named):
+# one channel a line, its number as the program spells it, a tab and its login page, in the
+# table's order. Stops at a malformed table (the generator says where, as in the build), or at a
+# list with a name that is not a channel number, a channel the table lacks or a channel named
+# twice (all of them said at once), before anything is built.
+list_channels() {
+    local errors status=0
+    local -a messages
+    errors=$(mktemp)
+    listed=$("$table_gen" --list-channels "$table" "$@" 2>"$errors") || status=$?
+    mapfile -t messages <"$errors"
+    rm -f "$errors"
+    case $status in
+    0) ;;
+    3) printf 'package-channels: %s\n' "${messages[@]}" >&2 &&
+        die "nothing was built: correct the list of channels" ;;
+    *) printf '%s\n' "${messages[@]}" >&2 &&
+        die "$table_gen could not list the channels of $table: nothing was built" ;;
+    esac
+}
+
+# Fills table_keys (in the table's order) and login_page[KEY] with every channel of the table,
+# and `channels` with those asked for, in the table's order: every channel when none is named.
 read_channel_table() {
     table_keys=()
-    declare -gA login_page=()
-    local key page canonical
-    while IFS=$'\t' read -r key page; do
-        canonicalise_channel "$key" || continue # the build reports it
-        table_keys+=("$canonical")
-        login_page[$canonical]=$page
-    done < <(awk -F '\t' '
-        NR == 1 { sub(/^\357\273\277/, "") }
-        /^#/ || /^ *$/ { next }
-        !header { header = 1; next }
-        { print $1 "\t" $2 }' "$table")
-    [ ${#table_keys[@]} -gt 0 ] || die "$table has no channels"
-}
-
-# Sets `channels` to the channels asked for, in the table's order: every channel when none is
-# named. Refuses a list with a name that is not a number, a channel the table lacks, or a
-# channel named twice, before anything is built.
-select_channels() {
     channels=()
+    declare -gA login_page=()
+    local key page
+    list_channels
+    [ -n "$listed" ] || die "$table has no channels"
+    while IFS=$'\t' read -r key page; do
+        table_keys+=("$key")
+        login_page[$key]=$page
+    done <<<"$listed"
     if [ $# -eq 0 ]; then
         channels=("${table_keys[@]}")
         return
     fi
-    local -A asked=()
-    local -a problems=()
-    local given channel canonical
-    for given in "$@"; do
-        if ! canonicalise_channel "$given"; then
-            problems+=("'$given' is not a channel number")
-        elif [[ ! -v login_page[$canonical] ]]; then
-            problems+=("channel $given is not in the channel table ($table)")
-        elif [[ -v asked[$canonical] ]]; then
-            problems+=("channel $given is named twice")
-        else
-            asked[$canonical]=1
-        fi
-    done
-    if [ ${#problems[@]} -gt 0 ]; then
-        printf 'package-channels: error: %s\n' "${problems[@]}" >&2
-        die "nothing was built: correct the list of channels"
-    fi
-    for channel in "${table_keys[@]}"; do
-        [[ -v asked[$channel] ]] && channels+=("$channel")
-    done
-    return 0
+    list_channels "$@"
+    while IFS=$'\t' read -r key page; do channels+=("$key"); done <<<"$listed"
 }
 
 # --- Running many channels at once --------------------------------------------------------------
@@ -385,8 +389,8 @@ shift
 [[ $parallel_jobs =~ ^[1-9][0-9]*$ ]] ||
     die "TESSARIN_PACKAGE_JOBS must be a positive number, got '$parallel_jobs'"
 
-read_channel_table
-select_channels "$@"
+prepare_table_gen
+read_channel_table "$@"
 
 if [ -e "$output" ]; then
     [ -d "$output" ] || die "$output is not a folder"

@@ -5,6 +5,7 @@ refused before anything is built.
 
     TESSARIN_PACKAGE_TREE_LINUX  the build tree, which builds programs for the three channels
     TESSARIN_PACKAGE_TEST_DIR    a folder of the test's own for the output folders
+    TESSARIN_CHANNEL_TABLE_GEN   the tree's channel table generator, which the script asks
 """
 
 from __future__ import annotations
@@ -151,8 +152,9 @@ class PackageChannelsTest(unittest.TestCase):
         cases = [
             (["12", "74"], "channel 74 is not in the channel table"),
             (["12", "974", "12"], "channel 12 is named twice"),
-            (["12", "012"], "channel 012 is named twice"),
-            (["-0", "0"], "channel 0 is named twice"),
+            # As CHANNEL_ID: "012" would be octal in the program's source.
+            (["12", "012"], "'012' is not a channel number (a whole number without leading zeros)"),
+            (["-0", "0"], "'-0' is not a channel number"),
             (["twelve"], "'twelve' is not a channel number"),
             (["12abc"], "'12abc' is not a channel number"),
             (["+12"], "'+12' is not a channel number"),

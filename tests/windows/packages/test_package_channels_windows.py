@@ -5,6 +5,7 @@ program, and an option the script does not know.
 
     TESSARIN_PACKAGE_TREE_WINDOWS  the build tree, which builds the two channels' packages
     TESSARIN_PACKAGE_TEST_DIR      a folder of the test's own for the output folders
+    TESSARIN_CHANNEL_TABLE_GEN     the tree's channel table generator, which the script asks
 """
 
 from __future__ import annotations
