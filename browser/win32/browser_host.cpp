@@ -51,6 +51,11 @@ BrowserHost::BrowserHost(SiteOwner& owner, HWND parent, DWORD style, const RECT&
     // The page's pop-ups and dialogs are the program's to show, not a separate browser's.
     browser_->put_RegisterAsBrowser(VARIANT_FALSE);
     browser_->put_Silent(VARIANT_TRUE);
+    ComPtr<IOleInPlaceActiveObject> active;
+    if (SUCCEEDED(browser_.As(&active))) {
+        keys_ = std::make_unique<PageKeys>(std::move(active));
+        platform::win32::SetKeyTranslator(window_, keys_.get());
+    }
 
     ComPtr<IConnectionPointContainer> points;
     if (SUCCEEDED(browser_.As(&points)) &&
@@ -61,6 +66,7 @@ BrowserHost::BrowserHost(SiteOwner& owner, HWND parent, DWORD style, const RECT&
 }
 
 BrowserHost::~BrowserHost() {
+    if (keys_) platform::win32::SetKeyTranslator(window_, nullptr);
     if (events_) events_->Unadvise(eventsCookie_);
     if (browser_) {
         browser_->Stop();

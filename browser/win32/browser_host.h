@@ -5,9 +5,11 @@
 #include <wrl/client.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "browser/win32/control_site.h"
+#include "browser/win32/page_keys.h"
 
 namespace browser::win32 {
 
@@ -52,6 +54,8 @@ class BrowserHost {
     ComPtr<IWebBrowser2> browser_;
     ComPtr<IConnectionPoint> events_;
     DWORD eventsCookie_ = 0;
+    // The page's keys, offered to the control by the loop.
+    std::unique_ptr<PageKeys> keys_;
     std::vector<std::function<void()>> later_;
 };
 

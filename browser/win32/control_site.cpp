@@ -1,5 +1,7 @@
 #include "browser/win32/control_site.h"
 
+#include "browser/win32/page_keys.h"
+
 namespace browser::win32 {
 
 HRESULT ControlSite::QueryInterface(REFIID iid, void** object) {
@@ -115,6 +117,11 @@ HRESULT ControlSite::Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* param
     if (owner_) owner_->BrowserEvent(member, *params);
     Release();
     return S_OK;
+}
+
+HRESULT ControlSite::TranslateAccelerator(LPMSG msg, const GUID*, DWORD) {
+    // S_OK: the host has dealt with the key, and the control leaves it alone.
+    return msg && HostRefusesKey(*msg, GetKeyState(VK_CONTROL) < 0) ? S_OK : S_FALSE;
 }
 
 }  // namespace browser::win32

@@ -8,6 +8,7 @@
 #include "platform/win32/ansi_text.h"
 #include "platform/win32/display_scale.h"
 #include "platform/win32/form_properties.h"
+#include "platform/win32/key_translation.h"
 #include "platform/win32/loop_subscriptions.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window_handle.h"
@@ -128,6 +129,9 @@ void Win32Application::Process(MSG& msg) {
     current_ = outer;
     delivered_ = outerDelivered;
     if (!dispatch) return;
+    // A key the program let through goes to the page's own keys first, as the control's host
+    // must give them.
+    if (TranslateKeyOf(msg)) return;
     const HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
     if (root && GetPropW(root, DialogKeysProperty) && IsDialogMessageW(root, &msg)) return;
     TranslateMessage(&msg);
@@ -168,9 +172,9 @@ bool Win32Application::DeliverToWindow(WindowHandle window, const Msg& msg) {
     message.message = msg.message;
     message.wParam = msg.wParam;
     message.lParam = msg.lParam;
-    // The browser's window takes the keys as a dialog does: processed there, and the answer is
-    // whether it took them.
-    const bool taken = IsDialogMessageW(HwndOf(window), &message);
+    // The page's own keys first (Tab between fields, Ctrl+V); then the browser's window takes
+    // the keys as a dialog does: processed there, and the answer is whether it took them.
+    const bool taken = TranslateKeyOf(message) || IsDialogMessageW(HwndOf(window), &message);
     if (taken && current_) delivered_ = true;
     return taken;
 }
