@@ -20,7 +20,7 @@ ProgramForms CreateProgramForms(forms::Services services, std::int32_t channelId
     Form3 = forms.cleanCache.get();
     forms.cleanCache->FormCreate();
 
-    forms.game = std::make_unique<TForm2>(services);
+    forms.game = std::make_unique<TForm2>(services, channel);
     Form2 = forms.game.get();
     forms.game->FormCreate();
     forms.launcher->SetGameWindow(*forms.game);

@@ -25,7 +25,8 @@ constexpr const char* NoBodyBorderScript =
 
 }  // namespace
 
-TForm2::TForm2(forms::Services services) : services_(services) {
+TForm2::TForm2(forms::Services services, const core::BuildChannel& channel)
+    : services_(services), channel_(channel) {
     auto& toolkit = services_.toolkit;
     form_ = toolkit.CreateForm({0, 0, 1000, 650});
     form_->SetCaption(DesignCaption);
@@ -252,20 +253,17 @@ void TForm2::GraphicControl11Click() {
     ExitGame();
 }
 
-void TForm2::OpenGameNavigation(const core::BuildChannel& channel, const std::string& url,
-                                const browser::NavigationData& data) {
-    OpenGame(channel, url, &data);
+void TForm2::OpenGameNavigation(const std::string& url, const browser::NavigationData& data) {
+    OpenGame(url, &data);
 }
 
-void TForm2::OpenGameUrl(const core::BuildChannel& channel, const std::string& url) {
-    OpenGame(channel, url, nullptr);
+void TForm2::OpenGameUrl(const std::string& url) {
+    OpenGame(url, nullptr);
 }
 
-void TForm2::OpenGame(const core::BuildChannel& channel, const std::string& url,
+void TForm2::OpenGame(const std::string& url,
                       const browser::NavigationData* interceptedNavigation) {
     InstallMessageFilter();
-    ChannelId = channel.id;
-    rules_ = channel.rules;
     // The intercepted navigation counts as the game from the start; an address only once its
     // navigation has been asked for.
     const auto opening =
@@ -278,8 +276,8 @@ void TForm2::OpenGame(const core::BuildChannel& channel, const std::string& url,
         GameOpened = true;
     }
     ApplyWindowOptions(url);
-    if (rules_.usesRegionalCaptions) ApplyRegionalCaptions();
-    N3->SetVisible(core::ClearCacheItemVisible(rules_, opening));
+    if (channel_.rules.usesRegionalCaptions) ApplyRegionalCaptions();
+    N3->SetVisible(core::ClearCacheItemVisible(channel_.rules, opening));
 }
 
 void TForm2::InstallMessageFilter() {
@@ -288,7 +286,7 @@ void TForm2::InstallMessageFilter() {
 }
 
 void TForm2::ApplyWindowOptions(const std::string& address) {
-    const auto options = core::WindowOptionsFor(rules_, address);
+    const auto options = core::WindowOptionsFor(channel_.rules, address);
     if (options.fill) SetWindowMode(core::WindowMode::Fill);
     if (options.hideTitle) Label1->Hide();
 }
@@ -451,7 +449,7 @@ int TForm2::DeleteIECache() {
 
 void TForm2::ExitGame() {
     // A player who clicks close by mistake should not lose the game.
-    if (rules_.asksBeforeExit &&
+    if (channel_.rules.asksBeforeExit &&
         !services_.application.AskYesNo(Label2->Caption(), Label3->Caption())) {
         return;
     }

@@ -36,7 +36,7 @@ class TForm2 : public GameWindow {
     static constexpr int TitleHeight = 30;
     static constexpr int FramePadding = 2;
 
-    explicit TForm2(forms::Services services);
+    TForm2(forms::Services services, const core::BuildChannel& channel);
     TForm2(const TForm2&) = delete;
     TForm2& operator=(const TForm2&) = delete;
 
@@ -51,9 +51,8 @@ class TForm2 : public GameWindow {
     void SetWindowMode(core::WindowMode mode);
     void FitBrowser();
 
-    void OpenGameNavigation(const core::BuildChannel& channel, const std::string& url,
-                            const browser::NavigationData& data) override;
-    void OpenGameUrl(const core::BuildChannel& channel, const std::string& url) override;
+    void OpenGameNavigation(const std::string& url, const browser::NavigationData& data) override;
+    void OpenGameUrl(const std::string& url) override;
     void RefreshGame();
     // Empties the browser's cache, cookies and stored state excepted; returns the number of
     // the store's records walked.
@@ -91,9 +90,10 @@ class TForm2 : public GameWindow {
     void N7Click();
 
     platform::Form& Form() { return *form_; }
+    // The build's channel number, fixed when the window is made.
+    std::int32_t ChannelId() const { return channel_.id; }
 
     // State, named as the window has always named it.
-    std::int32_t ChannelId = 0;
     bool GameOpened = false;
     bool IsMaximized = false;
     int WorkAreaWidth = 0;
@@ -135,8 +135,7 @@ class TForm2 : public GameWindow {
     // Both openings: the game window's filter takes over, the page loads with the navigation
     // (the intercepted one with its body, or a plain one to the address) and the channel's and
     // the address's options apply.
-    void OpenGame(const core::BuildChannel& channel, const std::string& url,
-                  const browser::NavigationData* interceptedNavigation);
+    void OpenGame(const std::string& url, const browser::NavigationData* interceptedNavigation);
     void InstallMessageFilter();
     void ApplyWindowOptions(const std::string& address);
     void ApplyRegionalCaptions();
@@ -149,8 +148,7 @@ class TForm2 : public GameWindow {
     void EndProgram();
 
     forms::Services services_;
-    // The switches of the channel handed over with the game.
-    core::ChannelRules rules_;
+    const core::BuildChannel channel_;
     bool shownBefore_ = false;
     // Put out of sight by F9 or the menu, until the player takes it back.
     bool putAway_ = false;

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "browser/web_browser.h"
-#include "core/channel_rules.h"
 
 // The game window as the launcher sees it: what the hand-off asks of it.
 class GameWindow {
@@ -11,11 +10,10 @@ class GameWindow {
     virtual ~GameWindow() = default;
 
     virtual void Show() = 0;
-    // Both openings hand over the build's channel as start-up resolved it: the game window keeps
-    // its number and follows its switches.
+    // The game window is made with the build's channel and follows its switches in both openings.
     // Opens the game with the intercepted navigation's own method, body and headers.
-    virtual void OpenGameNavigation(const core::BuildChannel& channel, const std::string& url,
+    virtual void OpenGameNavigation(const std::string& url,
                                     const browser::NavigationData& data) = 0;
     // Opens the game at an address.
-    virtual void OpenGameUrl(const core::BuildChannel& channel, const std::string& url) = 0;
+    virtual void OpenGameUrl(const std::string& url) = 0;
 };

@@ -142,8 +142,7 @@ void TForm1::WebBrowser1NavigateComplete2(const std::string& url) {
     auto& application = services_.application;
     const auto gameAddress = core::HandOffAfterNavigate(application.ToAnsiText(url));
     if (!gameAddress) return;
-    HandOverToGameWindow(
-        [&] { gameWindow_->OpenGameUrl(channel_, application.FromAnsiText(*gameAddress)); });
+    HandOverToGameWindow([&] { gameWindow_->OpenGameUrl(application.FromAnsiText(*gameAddress)); });
 }
 
 void TForm1::WebBrowser1BeforeNavigate2(browser::BeforeNavigateArgs& args) {
@@ -160,9 +159,9 @@ void TForm1::WebBrowser1BeforeNavigate2(browser::BeforeNavigateArgs& args) {
     const std::string gameAddress = application.FromAnsiText(handOff.gameAddress);
     HandOverToGameWindow([&] {
         if (handOff.kind == core::HandOffKind::LoadGame) {
-            gameWindow_->OpenGameNavigation(channel_, gameAddress, args.data);
+            gameWindow_->OpenGameNavigation(gameAddress, args.data);
         } else {
-            gameWindow_->OpenGameUrl(channel_, gameAddress);
+            gameWindow_->OpenGameUrl(gameAddress);
         }
     });
 }

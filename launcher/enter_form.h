@@ -102,7 +102,7 @@ class TForm1 {
     void OpenChannelLink(std::optional<channel::LinkAction> channel::ChannelEntry::*column);
 
     forms::Services services_;
-    core::BuildChannel channel_;
+    const core::BuildChannel channel_;
     GameWindow* gameWindow_ = nullptr;
     // Made with the browser, which it outlives by nothing: the browser is a member above.
     std::unique_ptr<forms::PageKeeper> pageKeeper_;

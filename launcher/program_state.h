@@ -6,8 +6,8 @@
 //
 // The channel's truth is the core::BuildChannel that start-up resolves once from the build's
 // number, with its table row and its switches. `ChannelId` is the launcher's copy of the number,
-// written by its constructor; `TForm2::ChannelId` is the game window's, written at the hand-off
-// from the channel the launcher hands over. Nothing works a switch out from either copy.
+// written by its constructor; the game window is made with the build's channel itself. Nothing
+// works a switch out from the copy.
 inline std::int32_t ChannelId = 0;  // the build's channel number; never changes afterwards
 inline bool GameLaunched = false;   // becomes true once the game has taken over
 inline bool LoadingPending = true;  // until the loading placeholder has been written

@@ -23,7 +23,7 @@ struct GameFormTest : testing::Test {
 
     void Create(Rect workArea = {0, 0, 1920, 1040}) {
         world.application.workArea = workArea;
-        game = std::make_unique<TForm2>(world.services());
+        game = std::make_unique<TForm2>(world.services(), core::ResolveBuildChannel(67));
         browser = world.browsers.browsers.at(0);
         game->FormCreate();
     }
@@ -45,7 +45,7 @@ TEST_F(GameFormTest, CreatedHiddenAt80PercentOfTheWorkAreaWithABlankPage) {
                           Case{{0, 0, 640, 480}, 800, 600}}) {
         HeadlessWorld fresh;
         fresh.application.workArea = c.workArea;
-        TForm2 form(fresh.services());
+        TForm2 form(fresh.services(), core::ResolveBuildChannel(67));
         form.FormCreate();
         const Rect bounds = form.Form().Bounds();
         EXPECT_EQ(bounds.width, c.width);
@@ -148,7 +148,7 @@ TEST_F(GameFormTest, OpeningAppliesChannelAndAddressOptions) {
         SCOPED_TRACE(std::to_string(c.channel) + (c.viaNavigation ? " navigation " : " address ") +
                      c.address);
         HeadlessWorld fresh;
-        TForm2 form(fresh.services());
+        TForm2 form(fresh.services(), core::ResolveBuildChannel(c.channel));
         form.FormCreate();
         auto* fake = fresh.browsers.browsers.at(0);
         NavigationData data;
@@ -156,14 +156,13 @@ TEST_F(GameFormTest, OpeningAppliesChannelAndAddressOptions) {
         data.postData = "user=ann&server=7";
         data.contentType = "application/x-www-form-urlencoded";
         if (c.viaNavigation) {
-            form.OpenGameNavigation(core::ResolveBuildChannel(c.channel), c.address, data);
+            form.OpenGameNavigation(c.address, data);
             EXPECT_EQ(fake->navigationData, std::vector<NavigationData>{data});
         } else {
-            form.OpenGameUrl(core::ResolveBuildChannel(c.channel), c.address);
+            form.OpenGameUrl(c.address);
             EXPECT_TRUE(fake->navigationData.empty());
         }
         EXPECT_EQ(fake->navigations.back(), c.address);
-        EXPECT_EQ(form.ChannelId, c.channel);
         EXPECT_TRUE(form.GameOpened);
         EXPECT_TRUE(fresh.application.HasMessageFilter());
         EXPECT_EQ(form.N3->Visible(), c.clearCacheShown);
@@ -183,7 +182,7 @@ TEST_F(GameFormTest, CompletedGamePageIsShownStyledFocusedAndTitled) {
     EXPECT_FALSE(browser->Visible());
     EXPECT_TRUE(browser->scripts.empty());
 
-    game->OpenGameUrl(core::ResolveBuildChannel(67), "http://g/");
+    game->OpenGameUrl("http://g/");
     browser->RaiseNavigateComplete("http://g/");
     browser->title = "Realm 7";
     browser->busy = true;
@@ -233,7 +232,7 @@ TEST_F(GameFormTest, KeyFilter) {
     EXPECT_TRUE(Key(vk::F9));  // taken by the page, not acted on
     EXPECT_TRUE(Window().Visible());
 
-    game->OpenGameUrl(core::ResolveBuildChannel(67), "http://g/");
+    game->OpenGameUrl("http://g/");
     struct Case {
         const char* what;
         std::uintptr_t key;
@@ -277,7 +276,7 @@ TEST_F(GameFormTest, KeyFilter) {
 
 TEST_F(GameFormTest, RightButtonAndContextMenuSwallowedInsideTheBrowserOnly) {
     Create();
-    game->OpenGameUrl(core::ResolveBuildChannel(67), "http://g/");
+    game->OpenGameUrl("http://g/");
     for (auto message : {msg::RButtonDown, msg::RButtonDblClk, msg::NcRButtonDown,
                          msg::NcRButtonDblClk, msg::ContextMenu}) {
         EXPECT_TRUE(world.application.Dispatch({browser->PageHandle(), message, 0, 0}));
@@ -311,10 +310,10 @@ TEST_F(GameFormTest, WaysOut) {
                           ExitCase{67, true, true, true}, ExitCase{67, false, true, false}}) {
         SCOPED_TRACE(c.channel);
         HeadlessWorld fresh;
-        TForm2 form(fresh.services());
+        TForm2 form(fresh.services(), core::ResolveBuildChannel(c.channel));
         form.FormCreate();
         auto* fake = fresh.browsers.browsers.at(0);
-        form.OpenGameUrl(core::ResolveBuildChannel(c.channel), "http://g/");
+        form.OpenGameUrl("http://g/");
         fresh.application.answerYes = c.answerYes;
         form.GraphicControl11Click();
         if (c.asked) {
@@ -333,9 +332,9 @@ TEST_F(GameFormTest, WaysOut) {
     // The window manager's close and the tray's exit end the program without asking.
     for (int way = 0; way < 2; ++way) {
         HeadlessWorld fresh;
-        TForm2 form(fresh.services());
+        TForm2 form(fresh.services(), core::ResolveBuildChannel(67));
         form.FormCreate();
-        form.OpenGameUrl(core::ResolveBuildChannel(67), "http://g/");
+        form.OpenGameUrl("http://g/");
         if (way == 0)
             form.Form().Close();
         else

@@ -17,11 +17,11 @@ struct GameSilenceTest : ::testing::Test {
         std::unique_ptr<TForm2> game;
 
         explicit Scene(bool trayShown) {
-            game = std::make_unique<TForm2>(world.services());
+            game = std::make_unique<TForm2>(world.services(), core::ResolveBuildChannel(67));
             game->FormCreate();
             world.toolkit.trayIcons.at(0)->canShow = trayShown;
             game->Show();
-            game->OpenGameUrl(core::ResolveBuildChannel(67), "http://g/");
+            game->OpenGameUrl("http://g/");
         }
         browser::fake::FakeWebBrowser& Browser() { return *world.browsers.browsers.at(0); }
         platform::headless::HeadlessForm& Window() {

@@ -88,7 +88,7 @@ TEST_F(HandOffTest, OrdinaryNavigationsAndOtherLetterCasesStartNothing) {
     EXPECT_FALSE(Form2->Form().Visible());
 }
 
-TEST(HandOffChannel, TheGameWindowKeepsTheLaunchersChannelAndFollowsItsSwitches) {
+TEST(HandOffChannel, TheGameWindowIsMadeWithTheBuildsChannelAndFollowsItsSwitches) {
     struct Case {
         std::int32_t channel;
         const char* address;
@@ -108,7 +108,7 @@ TEST(HandOffChannel, TheGameWindowKeepsTheLaunchersChannelAndFollowsItsSwitches)
         ProgramForms forms = CreateProgramForms(world.services(), c.channel);
         ASSERT_TRUE(world.browsers.browsers.at(0)->RaiseBeforeNavigate(c.address));
         EXPECT_EQ(ChannelId, c.channel);
-        EXPECT_EQ(forms.game->ChannelId, c.channel);
+        EXPECT_EQ(forms.game->ChannelId(), c.channel);
         EXPECT_EQ(forms.game->N3->Visible(), c.clearCacheItem);
         EXPECT_EQ(forms.game->N2->Caption(), c.hideCaption);
         EXPECT_EQ(forms.game->IsMaximized, c.fillsWorkArea);

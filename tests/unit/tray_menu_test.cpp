@@ -19,13 +19,13 @@ struct GameScene {
 
     // The game window as the hand-off leaves it: shown, with the game opened.
     void Open(std::int32_t channel, bool byNavigation = true) {
-        game = std::make_unique<TForm2>(world.services());
+        game = std::make_unique<TForm2>(world.services(), core::ResolveBuildChannel(channel));
         game->FormCreate();
         game->Show();
         if (byNavigation)
-            game->OpenGameNavigation(core::ResolveBuildChannel(channel), "http://g/", {});
+            game->OpenGameNavigation("http://g/", {});
         else
-            game->OpenGameUrl(core::ResolveBuildChannel(channel), "http://g/");
+            game->OpenGameUrl("http://g/");
     }
     HeadlessForm& Window() { return *world.toolkit.forms.at(0); }
     HeadlessPopupMenu& Menu(int which) { return *world.toolkit.menus.at(which); }
@@ -90,12 +90,12 @@ TEST_F(TrayMenuTest, MenusPerChannelAndWayOfOpening) {
     };
     for (const Case& c : cases) {
         HeadlessWorld fresh;
-        TForm2 form(fresh.services());
+        TForm2 form(fresh.services(), core::ResolveBuildChannel(c.channel));
         form.FormCreate();
         if (c.byNavigation)
-            form.OpenGameNavigation(core::ResolveBuildChannel(c.channel), "http://g/", {});
+            form.OpenGameNavigation("http://g/", {});
         else
-            form.OpenGameUrl(core::ResolveBuildChannel(c.channel), "http://g/");
+            form.OpenGameUrl("http://g/");
         EXPECT_EQ(ShownItems(*fresh.toolkit.menus.at(0)), c.menu)
             << c.channel << (c.byNavigation ? " navigation" : " address");
         EXPECT_EQ(ShownItems(*fresh.toolkit.menus.at(1)), c.trayMenu) << c.channel;
