@@ -79,7 +79,6 @@ TForm1::TForm1(forms::Services services, const core::BuildChannel& channel)
     Button1->SetCaption("刷新（GO）");
     Button1->OnClick = [this] { Button1Click(); };
 
-    ChannelId = channel_.id;
     GameLaunched = false;
     LoadingPending = true;
 }

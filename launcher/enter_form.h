@@ -74,6 +74,8 @@ class TForm1 {
                                const std::string& name);
 
     platform::Form& Form() { return *form_; }
+    // The build's channel number, fixed when the window is made.
+    std::int32_t ChannelId() const { return channel_.id; }
 
     // Controls, named as designed. Members are destroyed in reverse order, children first.
     std::unique_ptr<platform::Form> form_;

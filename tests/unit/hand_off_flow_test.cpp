@@ -107,7 +107,7 @@ TEST(HandOffChannel, TheGameWindowIsMadeWithTheBuildsChannelAndFollowsItsSwitche
         HeadlessWorld world;
         ProgramForms forms = CreateProgramForms(world.services(), c.channel);
         ASSERT_TRUE(world.browsers.browsers.at(0)->RaiseBeforeNavigate(c.address));
-        EXPECT_EQ(ChannelId, c.channel);
+        EXPECT_EQ(forms.launcher->ChannelId(), c.channel);
         EXPECT_EQ(forms.game->ChannelId(), c.channel);
         EXPECT_EQ(forms.game->N3->Visible(), c.clearCacheItem);
         EXPECT_EQ(forms.game->N2->Caption(), c.hideCaption);

@@ -32,7 +32,7 @@ TEST_F(LauncherTest, ConstructionSetsProgramStateBeforeFormCreate) {
     GameLaunched = true;
     LoadingPending = false;
     form = std::make_unique<TForm1>(world.services(), core::ResolveBuildChannel(67));
-    EXPECT_EQ(ChannelId, 67);
+    EXPECT_EQ(form->ChannelId(), 67);
     EXPECT_FALSE(GameLaunched);
     EXPECT_TRUE(LoadingPending);
     EXPECT_TRUE(world.browsers.browsers.at(0)->navigations.empty());
