@@ -4,11 +4,11 @@
 
 #include "browser/page_script.h"
 #include "cache/cache_purge.h"
-#include "core/float_masks.h"
 #include "core/game_key_filter.h"
 #include "core/page_notices.h"
 #include "forms/browser_events.h"
 #include "platform/application.h"
+#include "platform/float_masks.h"
 #include "platform/toolkit.h"
 
 using platform::Rect;
@@ -117,7 +117,7 @@ TForm2::TForm2(forms::Services services, const core::BuildChannel& channel)
 
     LastTitleRefresh = 0;
     GameOpened = false;
-    core::MaskFloatingPointExceptions();
+    platform::MaskFloatingPointExceptions();
 }
 
 std::unique_ptr<TGraphicControl1> TForm2::MakeTitleButton(int left, const std::string& name,

@@ -1,7 +1,7 @@
 // The game window masks floating-point exceptions; on Windows that takes code of its own, read
 // back here from both units.
 
-#include "core/float_masks.h"
+#include "platform/float_masks.h"
 
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
@@ -25,7 +25,7 @@ TEST(FloatMasks, MaskEveryExceptionOnBothUnits) {
     LoadX87ControlWord(static_cast<unsigned short>(savedX87 & ~0x3F));
     _mm_setcsr(savedSse & ~_MM_MASK_MASK);
 
-    core::MaskFloatingPointExceptions();
+    platform::MaskFloatingPointExceptions();
     const unsigned short x87 = X87ControlWord();
     const unsigned int sse = _mm_getcsr();
 
