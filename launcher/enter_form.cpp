@@ -3,7 +3,7 @@
 #include "browser/page_script.h"
 #include "channel/channel_table.h"
 #include "core/channel_rules.h"
-#include "core/desktop_entry.h"
+#include "core/shortcut_name.h"
 #include "core/hand_off.h"
 #include "core/launcher_links.h"
 #include "core/launcher_rules.h"

@@ -4,8 +4,9 @@
 
 #include <glib.h>
 
-#include "core/desktop_entry.h"
+#include "core/shortcut_name.h"
 #include "fuzz/fuzz_check.h"
+#include "platform/xdg/desktop_entry_text.h"
 #include "text/utf8_text.h"
 
 namespace {
@@ -44,7 +45,7 @@ bool Writable(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view rest = fuzz::Text(data, size);
-    core::DesktopEntryFields fields;
+    platform::xdg::DesktopEntryFields fields;
     fields.name = fuzz::TakeField(rest);
     fields.comment = fuzz::TakeField(rest);
     fields.program = fuzz::TakeField(rest);
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(shortcut.size() <= core::MaxShortcutNameBytes);
     if (!text::FindInvalidUtf8(fields.program)) FUZZ_CHECK(!text::FindInvalidUtf8(shortcut));
 
-    const std::optional<std::string> text = core::DesktopEntryText(fields);
+    const std::optional<std::string> text = platform::xdg::DesktopEntryText(fields);
     const bool expected = !fields.name.empty() && !fields.program.empty() &&
                           Writable(fields.name) && Writable(fields.comment) &&
                           Writable(fields.program) && Writable(fields.icon);

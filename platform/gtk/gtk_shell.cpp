@@ -7,9 +7,9 @@
 #include <optional>
 #include <utility>
 
-#include "core/desktop_entry.h"
 #include "glib/gobject_ptr.h"
 #include "platform/gtk/desktop_entry_file.h"
+#include "platform/xdg/desktop_entry_text.h"
 
 namespace platform::gtk {
 
@@ -100,11 +100,11 @@ UserFolders GtkShell::Folders() const {
 bool GtkShell::CreateShortcut(const std::string& directory, const std::string& name,
                               const ShortcutFields& fields) {
     const std::string icon = ProgramIcon();
-    const auto text = core::DesktopEntryText(
+    const auto text = xdg::DesktopEntryText(
         {.name = name, .comment = fields.description, .program = fields.target, .icon = icon});
     // A path that no desktop entry can carry gets no shortcut rather than a wrong one.
     if (!text) return false;
-    return CreateDesktopEntryFile(directory, core::DesktopEntryFileName(name), *text);
+    return CreateDesktopEntryFile(directory, xdg::DesktopEntryFileName(name), *text);
 }
 
 }  // namespace platform::gtk

@@ -1,6 +1,6 @@
 #include "platform/headless/headless_shell.h"
 
-#include "core/desktop_entry.h"
+#include "platform/xdg/desktop_entry_text.h"
 
 namespace platform::headless {
 
@@ -10,11 +10,11 @@ void HeadlessShell::OpenAddress(WindowHandle parent, const std::string& address)
 
 bool HeadlessShell::CreateShortcut(const std::string& directory, const std::string& name,
                                    const ShortcutFields& fields) {
-    const std::string path = directory + "/" + core::DesktopEntryFileName(name);
-    const auto text = core::DesktopEntryText({.name = name,
-                                              .comment = fields.description,
-                                              .program = fields.target,
-                                              .icon = programIcon});
+    const std::string path = directory + "/" + xdg::DesktopEntryFileName(name);
+    const auto text = xdg::DesktopEntryText({.name = name,
+                                             .comment = fields.description,
+                                             .program = fields.target,
+                                             .icon = programIcon});
     createRequests.push_back({fields, path, text.value_or("")});
     if (!text || failWrites || files.contains(path)) return false;
     files.emplace(path, *text);

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "core/desktop_entry.h"
+#include "platform/xdg/desktop_entry_text.h"
 #include "temp_folder.h"
 
 namespace {
@@ -58,7 +58,7 @@ TEST_P(HostilePath, ReadsBackAsTheSamePathAndStartsThatFile) {
     const fs::path report = fs::path(folder.path()) / "started-as";
     MakeReportingProgram(program, report);
 
-    const auto text = core::DesktopEntryText(
+    const auto text = platform::xdg::DesktopEntryText(
         {.name = "Game", .comment = folder.path(), .program = program.string(), .icon = "x"});
     ASSERT_TRUE(text);
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/channel_rules.h"
-#include "core/desktop_entry.h"
+#include "core/shortcut_name.h"
 #include "installer_shortcuts.h"
 
 namespace {

@@ -1,25 +1,12 @@
-#include "core/desktop_entry.h"
+#include "platform/xdg/desktop_entry_text.h"
 
 #include <algorithm>
 
 #include "text/utf8_text.h"
 
-namespace core {
+namespace platform::xdg {
 
 namespace {
-
-// Windows takes either slash between the parts of a path and writes '\' itself; on a POSIX
-// system a backslash is an ordinary character of a file name. (A 0x5C byte inside a character
-// is no concern: the text is UTF-8, where every byte of a multi-byte character is above 0x7F.)
-#ifdef _WIN32
-constexpr std::string_view PathSeparators = "/\\";
-#else
-constexpr std::string_view PathSeparators = "/";
-#endif
-
-bool IsContinuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
 
 bool IsControlCharacter(char c) {
     const auto byte = static_cast<unsigned char>(c);
@@ -52,31 +39,6 @@ std::string EscapeValue(std::string_view value) {
 }
 
 }  // namespace
-
-std::string_view ProgramFolder(std::string_view programPath) {
-    const auto slash = programPath.find_last_of(PathSeparators);
-    return slash == std::string_view::npos ? std::string_view() : programPath.substr(0, slash);
-}
-
-std::string ShortcutName(std::string_view programPath, std::optional<std::string_view> fixedName) {
-    if (fixedName) return std::string(*fixedName);
-    const auto slash = programPath.find_last_of(PathSeparators);
-    std::string_view name =
-        slash == std::string_view::npos ? programPath : programPath.substr(slash + 1);
-    // A dot in first place starts a hidden file's name, not an extension.
-    const auto dot = name.rfind('.');
-    if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
-    if (name.size() > MaxShortcutNameBytes) {
-        std::size_t end = MaxShortcutNameBytes;
-        while (end > 0 && IsContinuationByte(name[end])) --end;
-        name = name.substr(0, end);
-    }
-    return std::string(name);
-}
-
-bool ProgramLiesOnDesktop(std::string_view programPath, std::string_view desktopDirectory) {
-    return ProgramFolder(programPath) == desktopDirectory;
-}
 
 std::string DesktopEntryFileName(std::string_view name) {
     return std::string(name) + ".desktop";
@@ -112,4 +74,4 @@ std::optional<std::string> DesktopEntryText(const DesktopEntryFields& fields) {
     return text;
 }
 
-}  // namespace core
+}  // namespace platform::xdg
