@@ -4,29 +4,23 @@ namespace core {
 
 namespace {
 
-// Windows takes either slash between the parts of a path and writes '\' itself; on a POSIX
-// system a backslash is an ordinary character of a file name. (A 0x5C byte inside a character
-// is no concern: the text is UTF-8, where every byte of a multi-byte character is above 0x7F.)
-#ifdef _WIN32
-constexpr std::string_view PathSeparators = "/\\";
-#else
-constexpr std::string_view PathSeparators = "/";
-#endif
-
 bool IsContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
 }  // namespace
 
-std::string_view ProgramFolder(std::string_view programPath) {
-    const auto slash = programPath.find_last_of(PathSeparators);
+// A separator byte inside a character is no concern (a 0x5C in the Japanese code page, say): the
+// text is UTF-8, where every byte of a multi-byte character is above 0x7F.
+std::string_view ProgramFolder(std::string_view programPath, std::string_view separators) {
+    const auto slash = programPath.find_last_of(separators);
     return slash == std::string_view::npos ? std::string_view() : programPath.substr(0, slash);
 }
 
-std::string ShortcutName(std::string_view programPath, std::optional<std::string_view> fixedName) {
+std::string ShortcutName(std::string_view programPath, std::string_view separators,
+                         std::optional<std::string_view> fixedName) {
     if (fixedName) return std::string(*fixedName);
-    const auto slash = programPath.find_last_of(PathSeparators);
+    const auto slash = programPath.find_last_of(separators);
     std::string_view name =
         slash == std::string_view::npos ? programPath : programPath.substr(slash + 1);
     // A dot in first place starts a hidden file's name, not an extension.
@@ -40,8 +34,9 @@ std::string ShortcutName(std::string_view programPath, std::optional<std::string
     return std::string(name);
 }
 
-bool ProgramLiesOnDesktop(std::string_view programPath, std::string_view desktopDirectory) {
-    return ProgramFolder(programPath) == desktopDirectory;
+bool ProgramLiesOnDesktop(std::string_view programPath, std::string_view desktopDirectory,
+                          std::string_view separators) {
+    return ProgramFolder(programPath, separators) == desktopDirectory;
 }
 
 }  // namespace core

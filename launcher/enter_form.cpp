@@ -3,15 +3,16 @@
 #include "browser/page_script.h"
 #include "channel/channel_table.h"
 #include "core/channel_rules.h"
-#include "core/shortcut_name.h"
 #include "core/hand_off.h"
 #include "core/launcher_links.h"
 #include "core/launcher_rules.h"
 #include "core/page_notices.h"
+#include "core/shortcut_name.h"
 #include "forms/browser_events.h"
 #include "launcher/launcher_scripts.h"
 #include "launcher/program_state.h"
 #include "platform/application.h"
+#include "platform/path_separators.h"
 #include "platform/shell.h"
 #include "platform/toolkit.h"
 
@@ -256,12 +257,13 @@ void TForm1::CreateShortcuts() {
     if (!rules.writesShortcuts) return;
     auto& shell = services_.shell;
     const std::string path = shell.ProgramPath();
-    const std::string name = core::ShortcutName(path, rules.shortcutName);
+    const std::string_view separators = platform::PathSeparators();
+    const std::string name = core::ShortcutName(path, separators, rules.shortcutName);
     if (path.empty() || name.empty()) return;
     const platform::UserFolders folders = shell.Folders();
     if (!folders.desktop) return;
     // A program that lies on the desktop already shows there.
-    if (core::ProgramLiesOnDesktop(path, *folders.desktop)) return;
+    if (core::ProgramLiesOnDesktop(path, *folders.desktop, separators)) return;
     // All three requests name the same file on the desktop and none replaces it, so the first
     // that succeeds is the only one that writes; the menu and autostart folders only ever serve
     // as descriptions.

@@ -51,9 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fields.program = fuzz::TakeField(rest);
     fields.icon = rest;
 
-    const std::string shortcut = core::ShortcutName(fields.program);
-    FUZZ_CHECK(shortcut.size() <= core::MaxShortcutNameBytes);
-    if (!text::FindInvalidUtf8(fields.program)) FUZZ_CHECK(!text::FindInvalidUtf8(shortcut));
+    // Linux's separator and Windows' two.
+    for (const std::string_view separators : {"/", "/\\"}) {
+        const std::string shortcut = core::ShortcutName(fields.program, separators);
+        FUZZ_CHECK(shortcut.size() <= core::MaxShortcutNameBytes);
+        if (!text::FindInvalidUtf8(fields.program)) FUZZ_CHECK(!text::FindInvalidUtf8(shortcut));
+    }
 
     const std::optional<std::string> text = platform::xdg::DesktopEntryText(fields);
     const bool expected = !fields.name.empty() && !fields.program.empty() &&

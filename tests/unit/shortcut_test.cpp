@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "core/shortcut_name.h"
 #include "headless_fixture.h"
 #include "launcher/enter_form.h"
@@ -7,6 +9,9 @@
 namespace {
 
 constexpr const char* Desktop = "/home/player/Desktop";
+// The characters that part a path on Linux and on Windows.
+constexpr std::string_view LinuxSeparators = "/";
+constexpr std::string_view WindowsSeparators = "/\\";
 
 // Starts the launcher of `channel` once on the world's desktop.
 void StartLauncher(HeadlessWorld& world, std::int32_t channel) {
@@ -146,6 +151,14 @@ TEST(Shortcut, WindowsPathsNameTheShortcutAndFindTheDesktop) {
         }
     }
 }
+#else
+TEST(Shortcut, ABackslashIsPartOfALinuxFileName) {
+    HeadlessWorld world;
+    world.shell.programPath = R"(/opt/games\tessarin.bin)";
+    StartLauncher(world, 67);
+    ASSERT_EQ(world.shell.files.size(), 1u);
+    EXPECT_EQ(world.shell.files.begin()->first, R"(/home/player/Desktop/games\tessarin.desktop)");
+}
 #endif
 
 TEST(ShortcutName, FromTheProgramFile) {
@@ -170,21 +183,16 @@ TEST(ShortcutName, FromTheProgramFile) {
         {"", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(core::ShortcutName(c.path), c.name) << c.path;
+        EXPECT_EQ(core::ShortcutName(c.path, LinuxSeparators), c.name) << c.path;
     }
-    EXPECT_EQ(core::ShortcutName("/opt/client-116", "Tessarin"), "Tessarin");
+    EXPECT_EQ(core::ShortcutName("/opt/client-116", LinuxSeparators, "Tessarin"), "Tessarin");
 }
 
-TEST(ShortcutName, WindowsPathsSplitAtEitherSlashOnWindowsOnly) {
-#ifdef _WIN32
-    constexpr bool onWindows = true;
-#else
-    constexpr bool onWindows = false;
-#endif
+TEST(ShortcutName, WindowsPathsSplitAtEitherSlashLinuxPathsAtSlashOnly) {
     struct Case {
         std::string path;
         std::string windowsFolder, windowsName;
-        std::string posixFolder, posixName;  // a backslash is part of a POSIX file name
+        std::string linuxFolder, linuxName;  // a backslash is part of a Linux file name
     };
     const Case cases[] = {
         {R"(C:\Games\tessarin.exe)", R"(C:\Games)", "tessarin", "", R"(C:\Games\tessarin)"},
@@ -204,15 +212,23 @@ TEST(ShortcutName, WindowsPathsSplitAtEitherSlashOnWindowsOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(core::ProgramFolder(c.path), onWindows ? c.windowsFolder : c.posixFolder);
-        EXPECT_EQ(core::ShortcutName(c.path), onWindows ? c.windowsName : c.posixName);
+        EXPECT_EQ(core::ProgramFolder(c.path, WindowsSeparators), c.windowsFolder);
+        EXPECT_EQ(core::ShortcutName(c.path, WindowsSeparators), c.windowsName);
+        EXPECT_EQ(core::ProgramFolder(c.path, LinuxSeparators), c.linuxFolder);
+        EXPECT_EQ(core::ShortcutName(c.path, LinuxSeparators), c.linuxName);
     }
     // The desktop test compares whole folders, byte for byte, in either system.
     const std::string desktop = R"(C:\Users\player\Desktop)";
-    EXPECT_EQ(core::ProgramLiesOnDesktop(desktop + R"(\tessarin.exe)", desktop), onWindows);
-    EXPECT_FALSE(core::ProgramLiesOnDesktop(R"(C:\Users\player\desktop\tessarin.exe)", desktop));
-    EXPECT_FALSE(core::ProgramLiesOnDesktop(desktop + R"(\game\tessarin.exe)", desktop));
-    EXPECT_FALSE(core::ProgramLiesOnDesktop(R"(D:\Users\player\Desktop\tessarin.exe)", desktop));
+    EXPECT_TRUE(
+        core::ProgramLiesOnDesktop(desktop + R"(\tessarin.exe)", desktop, WindowsSeparators));
+    EXPECT_FALSE(
+        core::ProgramLiesOnDesktop(desktop + R"(\tessarin.exe)", desktop, LinuxSeparators));
+    for (const std::string& elsewhere :
+         {std::string(R"(C:\Users\player\desktop\tessarin.exe)"), desktop + R"(\game\tessarin.exe)",
+          std::string(R"(D:\Users\player\Desktop\tessarin.exe)")}) {
+        EXPECT_FALSE(core::ProgramLiesOnDesktop(elsewhere, desktop, WindowsSeparators))
+            << elsewhere;
+    }
 }
 
 }  // namespace

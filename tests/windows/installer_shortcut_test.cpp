@@ -11,6 +11,7 @@
 #include "core/channel_rules.h"
 #include "core/shortcut_name.h"
 #include "installer_shortcuts.h"
+#include "platform/path_separators.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ namespace {
 std::string ShortcutTheProgramWrites(std::int32_t channel) {
     const core::ChannelRules rules = core::RulesForChannel(channel);
     if (!rules.runsShortcutStep || !rules.writesShortcuts) return {};
-    return core::ShortcutName("tessarin.exe", rules.shortcutName);
+    return core::ShortcutName("tessarin.exe", platform::PathSeparators(), rules.shortcutName);
 }
 
 TEST(InstallerShortcut, TheUninstallerRemovesTheShortcutTheProgramWrites) {
