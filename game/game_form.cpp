@@ -450,7 +450,7 @@ int TForm2::DeleteIECache() {
 void TForm2::ExitGame() {
     // A player who clicks close by mistake should not lose the game.
     if (channel_.rules.asksBeforeExit &&
-        !services_.application.AskYesNo(Label2->Caption(), Label3->Caption())) {
+        !services_.application.AskYesNo(form_->Handle(), Label2->Caption(), Label3->Caption())) {
         return;
     }
     EndProgram();

@@ -40,8 +40,11 @@ class Application {
 
     // The standard error box, for an exception that escapes start-up.
     virtual void ShowException(const std::string& message) = 0;
-    // A question with Yes and No; true for Yes.
-    virtual bool AskYesNo(const std::string& title, const std::string& question) = 0;
+    // A question with Yes and No; true for Yes. The question belongs to `owner`, a form's window,
+    // which takes no input while it is asked: a second click on the form's close box cannot ask
+    // it twice.
+    virtual bool AskYesNo(WindowHandle owner, const std::string& title,
+                          const std::string& question) = 0;
 
     // Delivers the message being filtered to `window` at once when it is aimed at that window
     // or a window inside it, and says whether it did. A delivered message is not dispatched

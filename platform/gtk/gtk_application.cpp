@@ -121,8 +121,13 @@ void GtkPlatformApplication::ShowException(const std::string& message) {
     gtk_widget_destroy(dialog);
 }
 
-bool GtkPlatformApplication::AskYesNo(const std::string& title, const std::string& question) {
-    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
+bool GtkPlatformApplication::AskYesNo(WindowHandle owner, const std::string& title,
+                                      const std::string& question) {
+    GtkWidget* ownerWidget =
+        owner ? gtk_widget_get_toplevel(GTK_WIDGET(const_cast<void*>(owner))) : nullptr;
+    GtkWindow* parent =
+        ownerWidget && GTK_IS_WINDOW(ownerWidget) ? GTK_WINDOW(ownerWidget) : nullptr;
+    GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
                                                GTK_BUTTONS_YES_NO, "%s", question.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);

@@ -31,7 +31,8 @@ class GtkPlatformApplication : public Application {
     void Terminate() override;
     bool Terminated() const override { return terminated_; }
     void ShowException(const std::string& message) override;
-    bool AskYesNo(const std::string& title, const std::string& question) override;
+    bool AskYesNo(WindowHandle owner, const std::string& title,
+                  const std::string& question) override;
     bool DeliverToWindow(WindowHandle window, const Msg& msg) override;
     bool IsKeyDown(std::uintptr_t virtualKey) const override;
     bool IsChild(WindowHandle parent, WindowHandle child) const override;

@@ -290,7 +290,9 @@ class HeadlessApplication : public Application {
     void Terminate() override { terminated_ = true; }
     bool Terminated() const override { return terminated_; }
     void ShowException(const std::string& message) override { exceptions.push_back(message); }
-    bool AskYesNo(const std::string& title, const std::string& question) override {
+    bool AskYesNo(WindowHandle owner, const std::string& title,
+                  const std::string& question) override {
+        questionOwners.push_back(owner);
         questions.push_back({title, question});
         return answerYes;
     }
@@ -333,6 +335,7 @@ class HeadlessApplication : public Application {
     std::uint32_t tickCount = 1000;
     std::vector<std::string> exceptions;
     std::vector<std::pair<std::string, std::string>> questions;  // title, question
+    std::vector<WindowHandle> questionOwners;  // the window each question belonged to
     bool answerYes = true;
     std::vector<Msg> delivered;
     // Called in Run, so a test can act while "the loop runs".

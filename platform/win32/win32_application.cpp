@@ -157,9 +157,12 @@ void Win32Application::ShowException(const std::string& message) {
     MessageBoxW(nullptr, ToWide(message).c_str(), ProgramName, MB_OK | MB_ICONERROR);
 }
 
-bool Win32Application::AskYesNo(const std::string& title, const std::string& question) {
-    // Above every window, as the question is asked while the game window may cover the screen.
-    const int answer = MessageBoxW(nullptr, ToWide(question).c_str(), ToWide(title).c_str(),
+bool Win32Application::AskYesNo(WindowHandle owner, const std::string& title,
+                                const std::string& question) {
+    // Owned by the asking form, which the box disables meanwhile, and above every window, as the
+    // question is asked while the game window may cover the screen.
+    const HWND ownerWindow = owner ? GetAncestor(HwndOf(owner), GA_ROOT) : nullptr;
+    const int answer = MessageBoxW(ownerWindow, ToWide(question).c_str(), ToWide(title).c_str(),
                                    MB_YESNO | MB_ICONQUESTION | MB_TOPMOST | MB_SETFOREGROUND);
     return answer == IDYES;
 }

@@ -320,6 +320,8 @@ TEST_F(GameFormTest, WaysOut) {
             ASSERT_EQ(fresh.application.questions.size(), 1u);
             EXPECT_EQ(fresh.application.questions[0].first, "提示");
             EXPECT_EQ(fresh.application.questions[0].second, "游戏正在运行中，您确定要退出游戏？");
+            // The game window owns it, so that it takes no second click meanwhile.
+            EXPECT_EQ(fresh.application.questionOwners.at(0), form.Form().Handle());
         } else {
             EXPECT_TRUE(fresh.application.questions.empty());
         }

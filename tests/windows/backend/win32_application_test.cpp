@@ -212,14 +212,22 @@ class AskYesNoTest : public testing::TestWithParam<int> {};
 TEST_P(AskYesNoTest, AsksWithTheCallersTitleAndGivesTheAnswer) {
     const int button = GetParam();
     Win32Application application;
+    const auto form = platform::win32::CreateWin32Form(application, {50, 50, 300, 200});
+    form->Show();
+    const HWND formWindow = HwndOf(form->Handle());
     const std::string title = "退出 Tessarin";
     bool found = false;
+    // The asking form owns the box and takes no click while it is up: no second box.
+    HWND owner = nullptr;
+    bool formEnabled = true;
     int tries = 0;
     // The question's own loop runs the program's timers, so one of them answers it.
     std::unique_ptr<platform::Subscription> answer;
     std::function<void()> tryAnswer = [&] {
         if (const HWND box = FindWindowW(L"#32770", L"退出 Tessarin")) {
             found = true;
+            owner = GetWindow(box, GW_OWNER);
+            formEnabled = IsWindowEnabled(formWindow) != FALSE;
             PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
         } else if (++tries < 100) {
             answer = application.StartTimer(50, tryAnswer);
@@ -236,8 +244,11 @@ TEST_P(AskYesNoTest, AsksWithTheCallersTitleAndGivesTheAnswer) {
         }
     };
     answer = application.StartTimer(50, tryAnswer);
-    const bool yes = application.AskYesNo(title, "确定要退出游戏？");
+    const bool yes = application.AskYesNo(form->Handle(), title, "确定要退出游戏？");
     EXPECT_TRUE(found);
+    EXPECT_EQ(owner, formWindow);
+    EXPECT_FALSE(formEnabled);
+    EXPECT_TRUE(IsWindowEnabled(formWindow)) << "the form takes input again once answered";
     EXPECT_EQ(yes, button == IDYES);
 }
 
