@@ -4,14 +4,21 @@
 // After windows.h, whose types it takes.
 #include <mmsystem.h>
 
+#include <optional>
+
+#include "platform/win32/session_end.h"
+
 namespace browser::win32 {
 
 namespace {
 
-// The process has one volume, shared by every browser that mutes it.
+// The process has one volume, shared by every browser that mutes it. Windows keeps a program's
+// volume from one run to the next, so it is given back before the session ends too: a player
+// who logs off with the game put away would find the next start silent.
 struct SharedSilence {
     int mutedBrowsers = 0;
     DWORD volumeBefore = 0xFFFFFFFF;
+    std::optional<platform::win32::SessionEndTask> giveBackAtSessionEnd;
 };
 
 SharedSilence& Silence() {
@@ -36,8 +43,11 @@ void ProcessSound::SetMuted(bool muted) {
             if (waveOutGetVolume(ProcessOutput(), &volume) == MMSYSERR_NOERROR)
                 silence.volumeBefore = volume;
             waveOutSetVolume(ProcessOutput(), 0);
+            silence.giveBackAtSessionEnd.emplace(
+                [] { waveOutSetVolume(ProcessOutput(), Silence().volumeBefore); });
         }
     } else if (--silence.mutedBrowsers == 0) {
+        silence.giveBackAtSessionEnd.reset();
         waveOutSetVolume(ProcessOutput(), silence.volumeBefore);
     }
 }

@@ -7,6 +7,7 @@
 
 #include "platform/win32/display_scale.h"
 #include "platform/win32/form_properties.h"
+#include "platform/win32/session_end.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_application.h"
 #include "platform/win32/win32_bitmap.h"
@@ -127,6 +128,18 @@ LRESULT Win32Form::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
             return HitTest(lParam);
         case WM_CLOSE:
             CloseRequested();
+            return 0;
+        case WM_QUERYENDSESSION:
+            // Nothing asks or waits here: a question would hold up the player's shut-down.
+            return TRUE;
+        case WM_ENDSESSION:
+            // The session ends under the program, which Windows may end at any moment from
+            // here on: what it holds of the system goes back now, and the program ends as
+            // closing it does, as far as it gets.
+            if (wParam) {
+                RunSessionEndTasks();
+                application_.Terminate();
+            }
             return 0;
         case WM_SIZE:
             SizeChanged(wParam);

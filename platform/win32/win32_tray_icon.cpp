@@ -118,6 +118,11 @@ void Win32TrayIcon::Remove() {
 }
 
 LRESULT Win32TrayIcon::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    // Its window is a top-level one, told of the session's end as the forms are.
+    if (message == WM_ENDSESSION && wParam) {
+        RunSessionEndTasks();
+        return 0;
+    }
     if (message == CallbackMessage) {
         // The mouse message over the icon comes in lParam (the shell's first notification
         // version, which every shell speaks).

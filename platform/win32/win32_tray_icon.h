@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/menus.h"
+#include "platform/win32/session_end.h"
 
 namespace platform::win32 {
 
@@ -55,6 +56,8 @@ class Win32TrayIcon : public TrayIcon {
     bool visible_ = false;
     bool added_ = false;
     PopupMenu* menu_ = nullptr;
+    // No icon of a program that is gone stays in the notification area after the session.
+    SessionEndTask removeAtSessionEnd_{[this] { Remove(); }};
 };
 
 }  // namespace platform::win32
