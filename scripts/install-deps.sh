@@ -26,6 +26,8 @@ packages=(
     # Wine a Chinese system code page
     g++-mingw-w64-x86-64-posix googletest wine64 locales
     nsis # the Windows installers (the icon is drawn with python3-pil, above)
+    # signing the Windows packages (package-channels.sh --sign), and the signing test's own key
+    osslsigncode openssl
 )
 
 if [ "$(id -u)" -ne 0 ]; then
