@@ -20,6 +20,11 @@ SetCompressor /SOLID lzma
 ; The files' own times are not stored: the same program gives the same installer.
 SetDateSave off
 CRCCheck on
+; A signed build (scripts/package-channels.sh --sign) defines UNINSTALLER_SIGNER, a command that
+; signs a file in place ("COMMAND sign FILE"), and signs the uninstaller before it is packed.
+!ifdef UNINSTALLER_SIGNER
+    !uninstfinalize '"${UNINSTALLER_SIGNER}" sign "%1"' = 0
+!endif
 
 !include MUI2.nsh
 !include FileFunc.nsh
