@@ -2,7 +2,7 @@
 # Builds the packages of every channel of the shipped channel table, or of the channels named,
 # into one output folder:
 #
-#   scripts/package-channels.sh [--linux] [--windows] OUTPUT-FOLDER [CHANNEL...]
+#   scripts/package-channels.sh [--linux] [--windows] [SIGNING...] OUTPUT-FOLDER [CHANNEL...]
 #
 # --linux makes the Debian packages (the default when no platform is named), --windows each
 # channel's Windows installer and portable zip; both options make both. OUTPUT-FOLDER must be new
@@ -15,6 +15,16 @@
 # channel adds one small compile, a link and its packaging, and as many channels as the machine
 # has cores are made at once. The packages carry the time of the commit they are built from
 # (SOURCE_DATE_EPOCH), so the same channels built again from the same commit are the same bytes.
+#
+# SIGNING signs the Windows packages (Authenticode, with osslsigncode; scripts/sign-windows-file.sh):
+# each channel's program, its installer and the installer's uninstaller, each signature checked.
+# A signature carries the time it was made, so signed packages are not the same bytes twice; the
+# build tree's packages stay unsigned.
+#   --sign KEY.p12               the key and its certificates (PKCS#12)
+#   --sign-password-file FILE    the file holding the key's password; without it, the password
+#                                is taken from TESSARIN_SIGN_PASSWORD (never from the command line)
+#   --sign-timestamp URL         an RFC 3161 time-stamping server; none: no time stamp
+#   --sign-ca FILE               the certificates the checks trust (default: the system's)
 #
 # From the environment:
 #   TESSARIN_PACKAGE_JOBS        channels made at once (default: the number of cores)
@@ -48,6 +58,8 @@ die() {
 
 usage() {
     echo "usage: scripts/package-channels.sh [--linux] [--windows] OUTPUT-FOLDER [CHANNEL...]" >&2
+    echo "       scripts/package-channels.sh --windows --sign KEY.p12 [--sign-password-file FILE]" \
+        "[--sign-timestamp URL] [--sign-ca FILE] OUTPUT-FOLDER [CHANNEL...]" >&2
     exit 2
 }
 
@@ -313,8 +325,43 @@ wide_strings() {
     strings -a -e l -- "$1"
 }
 
-# Takes channel N's installer and zip into the staging folder, checks them, and writes their
-# lines.
+# The signing step, run on one file (sign or verify FILE), with the key and password from the
+# environment (TESSARIN_SIGN_*); set when the packages are signed.
+signer=
+
+# Makes channel N's packages again, signed, into a folder of the run's own from the tree's
+# (FROM): the program signed; the installer made by the tree's own makensis command
+# (installer-command) from the signed program, its uninstaller signed before it is packed, then
+# signed itself; the zip of the signed program. Nothing else differs from the tree's packages.
+windows_sign_packages() {
+    local channel=$1 from=$2 base=$3 to=$work/signed/$1
+    local -a command=()
+    [ -f "$from/installer-command" ] && mapfile -t command <"$from/installer-command"
+    local i program=
+    for i in "${!command[@]}"; do
+        case ${command[$i]} in
+        -DPROGRAM=*)
+            program=${command[$i]#-DPROGRAM=}
+            command[i]=-DPROGRAM=$to/tessarin.exe
+            ;;
+        esac
+    done
+    if [ -z "$program" ]; then
+        echo "$from/installer-command names no program" >&2
+        return 1
+    fi
+    local script=${command[-1]}
+    unset 'command[-1]'
+    mkdir -p "$to" && cp "$program" "$to/tessarin.exe" || return 1
+    "$signer" sign "$to/tessarin.exe" || return 1
+    "${command[@]}" "-DUNINSTALLER_SIGNER=$signer" "-DOUTFILE=$to/$base-setup.exe" "$script" ||
+        return 1
+    "$signer" sign "$to/$base-setup.exe" || return 1
+    python3 "$source_dir/app/windows/make_zip.py" "$to/$base.zip" Tessarin "$to/tessarin.exe"
+}
+
+# Takes channel N's installer and zip into the staging folder (signed first when asked), checks
+# them, and writes their lines.
 windows_package_channel() {
     local channel=$1
     local dir=$windows_tree/packages/channels/$channel
@@ -322,6 +369,13 @@ windows_package_channel() {
     base="tessarin_$(windows_version)_channel${channel}_win64"
     local installer=$base-setup.exe zip=$base.zip name
     local -a problems=()
+    if [ -n "$signer" ]; then
+        windows_sign_packages "$channel" "$dir" "$base" || {
+            echo "signing channel $channel's Windows packages failed" >&2
+            return 1
+        }
+        dir=$work/signed/$channel
+    fi
     for name in "$installer" "$zip"; do
         [ -f "$dir/$name" ] || problems+=("$dir has no $name")
     done
@@ -336,11 +390,15 @@ sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read("Tessarin/tessarin.exe
                 problems+=("its zip's program was built for channel(s) '${built_for:-none}', not $channel")
             wide_strings "$program" | grep -qxF "Tessarin (channel $channel)" ||
                 problems+=("its zip's program does not name channel $channel in its version information")
+            [ -z "$signer" ] || "$signer" verify "$program" ||
+                problems+=("its zip's program's signature does not hold")
         else
             problems+=("its zip holds no Tessarin/tessarin.exe")
         fi
         wide_strings "$dir/$installer" | grep -qxF "Tessarin $(windows_version) Setup (channel $channel)" ||
             problems+=("its installer does not name channel $channel in its version information")
+        [ -z "$signer" ] || "$signer" verify "$dir/$installer" ||
+            problems+=("its installer's signature does not hold")
     fi
     if [ ${#problems[@]} -gt 0 ]; then
         echo "check of channel $channel's Windows packages failed:" >&2
@@ -358,7 +416,7 @@ sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read("Tessarin/tessarin.exe
             "$(stat -c %s "$staging/$name")" "$(sha256sum <"$staging/$name" | cut -d' ' -f1)" \
             "${login_page[$channel]}" >>"$work/lines/windows.$channel"
     done
-    echo "windows: channel $channel: $installer, $zip"
+    echo "windows: channel $channel: $installer, $zip${signer:+, signed}"
 }
 
 # The version the Windows tree builds.
@@ -369,9 +427,20 @@ windows_version() {
 # --- The run ------------------------------------------------------------------------------------
 
 declare -A asked_platform=()
+sign_key='' sign_password_file='' sign_timestamp='' sign_ca=''
 while [ $# -gt 0 ]; do
     case $1 in
     --linux | --windows) asked_platform[${1#--}]=1 && shift ;;
+    --sign | --sign-password-file | --sign-timestamp | --sign-ca)
+        [ $# -ge 2 ] && [ -n "$2" ] || usage
+        case $1 in
+        --sign) sign_key=$2 ;;
+        --sign-password-file) sign_password_file=$2 ;;
+        --sign-timestamp) sign_timestamp=$2 ;;
+        --sign-ca) sign_ca=$2 ;;
+        esac
+        shift 2
+        ;;
     --) shift && break ;;
     -*) usage ;;
     *) break ;;
@@ -388,6 +457,34 @@ output=$(realpath -m -- "$1")
 shift
 [[ $parallel_jobs =~ ^[1-9][0-9]*$ ]] ||
     die "TESSARIN_PACKAGE_JOBS must be a positive number, got '$parallel_jobs'"
+if [ -n "$sign_key" ]; then
+    [[ -v asked_platform[windows] ]] || die "--sign signs the Windows packages: add --windows"
+    command -v osslsigncode >/dev/null ||
+        die "osslsigncode is not installed (./scripts/install-deps.sh installs it): it signs the packages"
+    [ -f "$sign_key" ] && [ -r "$sign_key" ] || die "cannot read the key $sign_key"
+    export TESSARIN_SIGN_KEY
+    TESSARIN_SIGN_KEY=$(realpath -- "$sign_key")
+    if [ -n "$sign_password_file" ]; then
+        [ -f "$sign_password_file" ] && [ -r "$sign_password_file" ] ||
+            die "cannot read the password file $sign_password_file"
+        export TESSARIN_SIGN_PASSWORD_FILE
+        TESSARIN_SIGN_PASSWORD_FILE=$(realpath -- "$sign_password_file")
+    else
+        unset TESSARIN_SIGN_PASSWORD_FILE
+        [ -n "${TESSARIN_SIGN_PASSWORD+set}" ] ||
+            die "--sign needs the key's password: --sign-password-file FILE, or TESSARIN_SIGN_PASSWORD"
+    fi
+    unset TESSARIN_SIGN_TIMESTAMP_URL TESSARIN_SIGN_CA
+    [ -z "$sign_timestamp" ] || export TESSARIN_SIGN_TIMESTAMP_URL=$sign_timestamp
+    if [ -n "$sign_ca" ]; then
+        [ -f "$sign_ca" ] && [ -r "$sign_ca" ] || die "cannot read the certificates $sign_ca"
+        export TESSARIN_SIGN_CA
+        TESSARIN_SIGN_CA=$(realpath -- "$sign_ca")
+    fi
+    signer=$source_dir/scripts/sign-windows-file.sh
+elif [ -n "$sign_password_file$sign_timestamp$sign_ca" ]; then
+    die "the signing options need --sign KEY.p12"
+fi
 
 prepare_table_gen
 read_channel_table "$@"
