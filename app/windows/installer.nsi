@@ -34,8 +34,11 @@ CRCCheck on
 !define UNINSTALLER "uninstall.exe"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 ; The program asks for the newest document mode of the system's browser control for its own
-; executable, per user, at every start.
+; executable, and for drawing with the graphics card, per user, at every start.
 !define BROWSER_EMULATION_KEY "Software\Microsoft\Internet Explorer\Main\FeatureControl\FEATURE_BROWSER_EMULATION"
+!define GPU_RENDERING_KEY "Software\Microsoft\Internet Explorer\Main\FeatureControl\FEATURE_GPU_RENDERING"
+; While the game is put away the program keeps there the volume to give back, by program file.
+!define SILENCED_VOLUMES_KEY "Software\Tessarin\Silenced volumes"
 
 Name "${PRODUCT}"
 Caption "${PRODUCT} ${VERSION} Setup"
@@ -108,5 +111,9 @@ Section "Uninstall"
         Delete "$DESKTOP\${SHORTCUT}.lnk"
     !endif
     DeleteRegValue HKCU "${BROWSER_EMULATION_KEY}" "${PROGRAM_FILE}"
+    DeleteRegValue HKCU "${GPU_RENDERING_KEY}" "${PROGRAM_FILE}"
+    DeleteRegValue HKCU "${SILENCED_VOLUMES_KEY}" "$INSTDIR\${PROGRAM_FILE}"
+    DeleteRegKey /ifempty HKCU "${SILENCED_VOLUMES_KEY}"
+    DeleteRegKey /ifempty HKCU "Software\Tessarin"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd

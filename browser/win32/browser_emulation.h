@@ -14,7 +14,14 @@ inline constexpr unsigned long NewestDocumentMode = 11001;
 // made after it; false when the registry would not take it.
 bool AskForNewestDocumentMode();
 
-// The name that the setting goes by: the program's executable file name, as "tessarin.exe".
+// Asks, the same way, that the control draw pages with the graphics card where the machine has
+// one (FEATURE_GPU_RENDERING), as the system's browser does; without it the control draws in
+// software, and a game's canvas stutters.
+bool AskForGpuRendering();
+
+// The name that the settings go by: the program's executable file name, as "tessarin.exe".
 std::wstring ExecutableName();
+// The program's executable file, its whole path.
+std::wstring ExecutablePath();
 
 }  // namespace browser::win32

@@ -5,7 +5,9 @@
 #include <mmsystem.h>
 
 #include <optional>
+#include <string>
 
+#include "browser/win32/browser_emulation.h"
 #include "platform/win32/session_end.h"
 
 namespace browser::win32 {
@@ -31,6 +33,24 @@ HWAVEOUT ProcessOutput() {
     return nullptr;
 }
 
+// Where a silenced run keeps the volume to give back: one value per program file, as Windows
+// keeps one volume per program file.
+constexpr wchar_t SilenceKey[] = L"Software\\Tessarin\\Silenced volumes";
+
+void KeepVolumeToGiveBack(DWORD volume) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, SilenceKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueExW(key, ExecutablePath().c_str(), 0, REG_DWORD,
+                   reinterpret_cast<const BYTE*>(&volume), sizeof(volume));
+    RegCloseKey(key);
+}
+
+void ForgetVolumeToGiveBack() {
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, SilenceKey, ExecutablePath().c_str());
+}
+
 }  // namespace
 
 void ProcessSound::SetMuted(bool muted) {
@@ -42,14 +62,28 @@ void ProcessSound::SetMuted(bool muted) {
             DWORD volume = 0xFFFFFFFF;
             if (waveOutGetVolume(ProcessOutput(), &volume) == MMSYSERR_NOERROR)
                 silence.volumeBefore = volume;
+            KeepVolumeToGiveBack(silence.volumeBefore);
             waveOutSetVolume(ProcessOutput(), 0);
-            silence.giveBackAtSessionEnd.emplace(
-                [] { waveOutSetVolume(ProcessOutput(), Silence().volumeBefore); });
+            silence.giveBackAtSessionEnd.emplace([] {
+                waveOutSetVolume(ProcessOutput(), Silence().volumeBefore);
+                ForgetVolumeToGiveBack();
+            });
         }
     } else if (--silence.mutedBrowsers == 0) {
         silence.giveBackAtSessionEnd.reset();
         waveOutSetVolume(ProcessOutput(), silence.volumeBefore);
+        ForgetVolumeToGiveBack();
     }
+}
+
+void GiveBackVolumeLeftSilent() {
+    DWORD volume = 0;
+    DWORD size = sizeof(volume);
+    if (RegGetValueW(HKEY_CURRENT_USER, SilenceKey, ExecutablePath().c_str(), RRF_RT_REG_DWORD,
+                     nullptr, &volume, &size) != ERROR_SUCCESS)
+        return;
+    waveOutSetVolume(ProcessOutput(), volume);
+    ForgetVolumeToGiveBack();
 }
 
 }  // namespace browser::win32

@@ -206,6 +206,14 @@ void Win32WebBrowser::BrowserEvent(DISPID event, DISPPARAMS& params) {
         case DISPID_NEWWINDOW3:
             NewWindow(params);
             break;
+        case DISPID_WINDOWCLOSING:
+            // window.close() from the program's own page: the launcher and the game window are
+            // the program's, not the page's, and stay, as they do on every system. IsChildWindow,
+            // Cancel: the last one first.
+            if (params.cArgs == 2) {
+                if (VARIANT_BOOL* cancel = CancelFlag(params.rgvarg[0])) *cancel = VARIANT_TRUE;
+            }
+            break;
         default:
             break;
     }

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "browser/navigation/window_requests.h"
+#include "browser/win32/browser_emulation.h"
 #include "browser/win32/browser_services.h"
 #include "browser/win32/navigate_error.h"
 #include "browser/win32/ole_values.h"
@@ -108,6 +110,54 @@ TEST(ProcessSoundTest, MutingSilencesTheProcessAndGivesBackItsVolume) {
     DWORD after = 0;
     waveOutGetVolume(nullptr, &after);
     EXPECT_EQ(after, 0x80008000u);
+    waveOutSetVolume(nullptr, before);
+}
+
+// A run killed while the game was put away leaves in the registry what the next one gives back.
+TEST(ProcessSoundTest, ARunThatEndsSilentDoesNotLeaveTheNextOneSilent) {
+    DWORD before = 0;
+    if (waveOutGetVolume(nullptr, &before) != MMSYSERR_NOERROR)
+        GTEST_SKIP() << "no wave output here to take a volume from";
+    const wchar_t* key = L"Software\\Tessarin\\Silenced volumes";
+    const std::wstring program = browser::win32::ExecutablePath();
+    const auto kept = [&]() -> std::optional<DWORD> {
+        DWORD value = 0;
+        DWORD size = sizeof(value);
+        if (RegGetValueW(HKEY_CURRENT_USER, key, program.c_str(), RRF_RT_REG_DWORD, nullptr, &value,
+                         &size) != ERROR_SUCCESS)
+            return std::nullopt;
+        return value;
+    };
+    waveOutSetVolume(nullptr, 0x70007000u);
+    std::optional<DWORD> keptWhileSilent;
+    {
+        browser::win32::ProcessSound game;
+        game.SetMuted(true);
+        keptWhileSilent = kept();
+    }
+    EXPECT_EQ(keptWhileSilent, 0x70007000u);
+    EXPECT_EQ(kept(), std::nullopt) << "a run that gives the volume back keeps nothing";
+
+    // What a killed run leaves: the process silent, the volume to give back in the registry.
+    HKEY silenced = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                              &silenced, nullptr),
+              ERROR_SUCCESS);
+    const DWORD left = 0x60006000u;
+    RegSetValueExW(silenced, program.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&left),
+                   sizeof(left));
+    RegCloseKey(silenced);
+    waveOutSetVolume(nullptr, 0);
+    browser::win32::GiveBackVolumeLeftSilent();
+    DWORD volume = 0;
+    waveOutGetVolume(nullptr, &volume);
+    EXPECT_EQ(volume, left);
+    EXPECT_EQ(kept(), std::nullopt);
+    // Given back once: a later start leaves the player's volume alone.
+    waveOutSetVolume(nullptr, 0x10001000u);
+    browser::win32::GiveBackVolumeLeftSilent();
+    waveOutGetVolume(nullptr, &volume);
+    EXPECT_EQ(volume, 0x10001000u);
     waveOutSetVolume(nullptr, before);
 }
 

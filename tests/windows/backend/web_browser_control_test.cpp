@@ -259,23 +259,42 @@ TEST_F(WebBrowserControlTest, ANoticeStandsForItsAddressAndRaisesNoPageEvents) {
     EXPECT_NE(control->LocationURL(), url);
 }
 
-TEST_F(WebBrowserControlTest, PagesGetTheNewestDocumentMode) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER,
-                            L"Software\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\"
-                            L"FEATURE_BROWSER_EMULATION",
-                            0, KEY_QUERY_VALUE, &key),
-              ERROR_SUCCESS);
-    DWORD mode = 0;
-    DWORD size = sizeof(mode);
-    DWORD type = 0;
-    const LONG read = RegQueryValueExW(key, browser::win32::ExecutableName().c_str(), nullptr,
-                                       &type, reinterpret_cast<BYTE*>(&mode), &size);
-    RegCloseKey(key);
-    ASSERT_EQ(read, ERROR_SUCCESS);
-    EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
-    EXPECT_EQ(mode, 11001u);
+// The newest document mode, and the graphics card where there is one, as the system's browser.
+TEST_F(WebBrowserControlTest, PagesGetTheNewestDocumentModeAndTheGraphicsCard) {
+    const std::pair<const wchar_t*, DWORD> features[] = {{L"FEATURE_BROWSER_EMULATION", 11001u},
+                                                         {L"FEATURE_GPU_RENDERING", 1u}};
+    for (const auto& [feature, expected] : features) {
+        const std::wstring keyName =
+            std::wstring(L"Software\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\") +
+            feature;
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, keyName.c_str(), 0, KEY_QUERY_VALUE, &key),
+                  ERROR_SUCCESS);
+        DWORD value = 0;
+        DWORD size = sizeof(value);
+        DWORD type = 0;
+        const LONG read = RegQueryValueExW(key, browser::win32::ExecutableName().c_str(), nullptr,
+                                           &type, reinterpret_cast<BYTE*>(&value), &size);
+        RegCloseKey(key);
+        ASSERT_EQ(read, ERROR_SUCCESS);
+        EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+        EXPECT_EQ(value, expected);
+    }
     EXPECT_NE(browser::win32::ExecutableName().find(L".exe"), std::wstring::npos);
+}
+
+// The launcher and the game window are the program's: their page's window.close() is refused.
+TEST_F(WebBrowserControlTest, APageCannotCloseTheProgramsWindow) {
+    if (!CanRender()) GTEST_SKIP() << NoRenderer;
+    control->Navigate(server.Url("/page.html"));
+    ASSERT_TRUE(
+        test_window::Pump(10000, [this] { return documents > 0 && control->ReadyState() == 4; }));
+    const HWND host = platform::win32::HwndOf(control->Handle());
+    control->ExecScript("window.close()");
+    test_window::Pump(1500, [host] { return !IsWindow(host); });
+    EXPECT_TRUE(IsWindow(host));
+    EXPECT_TRUE(control->HasDocument());
+    EXPECT_EQ(control->Title(), "Served page");
 }
 
 TEST_F(WebBrowserControlTest, ALoadedPageCompletesWithItsTitleAndRunsScripts) {
