@@ -7,6 +7,10 @@
 #include <shobjidl.h>
 #include <wrl/client.h>
 
+#include <cstddef>
+#include <optional>
+#include <string>
+
 namespace platform::win32 {
 
 namespace {
@@ -30,13 +34,6 @@ class ComUse {
     HRESULT result_;
 };
 
-// A new empty file with a name of its own in `directory`; empty when none could be made.
-std::wstring NewTemporaryFile(const std::wstring& directory) {
-    wchar_t path[MAX_PATH] = {};
-    if (GetTempFileNameW(directory.c_str(), L"tes", 0, path) == 0) return {};
-    return path;
-}
-
 // What every reader of a shell link makes room for: the target in MAX_PATH characters, the
 // description in INFOTIPSIZE, each with its terminating zero. A longer field would be cut on
 // the way out, and a cut target points somewhere else.
@@ -59,6 +56,43 @@ ComPtr<IShellLinkW> MakeLink(const ShellLinkFields& fields) {
     return link;
 }
 
+// The link file's bytes, as the shell-link object writes them, kept in memory.
+std::optional<std::string> LinkBytes(const ComPtr<IShellLinkW>& link) {
+    ComPtr<IPersistStream> persist;
+    ComPtr<IStream> stream;
+    if (FAILED(link.As(&persist)) || FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream)) ||
+        FAILED(persist->Save(stream.Get(), TRUE))) {
+        return std::nullopt;
+    }
+    HGLOBAL memory = nullptr;
+    STATSTG stat = {};
+    if (FAILED(GetHGlobalFromStream(stream.Get(), &memory)) ||
+        FAILED(stream->Stat(&stat, STATFLAG_NONAME)) || stat.cbSize.QuadPart > GlobalSize(memory)) {
+        return std::nullopt;
+    }
+    const void* data = GlobalLock(memory);
+    if (!data) return std::nullopt;
+    std::string bytes(static_cast<const char*>(data), static_cast<std::size_t>(stat.cbSize.QuadPart));
+    GlobalUnlock(memory);
+    return bytes;
+}
+
+// Makes `path` with `bytes` in it, only if no entry of that name exists: the name is claimed by
+// the same call that creates the file, so a file that appears meanwhile is never replaced.
+bool WriteNewFile(const std::wstring& path, const std::string& bytes) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool whole = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                                 nullptr) &&
+                       written == bytes.size() && FlushFileBuffers(file);
+    CloseHandle(file);
+    // The file is ours: a part of a link is removed rather than left to point somewhere.
+    if (!whole) DeleteFileW(path.c_str());
+    return whole;
+}
+
 }  // namespace
 
 bool CreateShellLinkFile(const std::wstring& directory, const std::wstring& fileName,
@@ -72,16 +106,12 @@ bool CreateShellLinkFile(const std::wstring& directory, const std::wstring& file
     const ComUse com;
     if (!com.Usable()) return false;
     const ComPtr<IShellLinkW> link = MakeLink(fields);
-    ComPtr<IPersistFile> file;
-    if (!link || FAILED(link.As(&file))) return false;
-    // The link is saved under a name of its own beside the final one and then renamed, and the
-    // rename fails when the name is taken: a file that appears meanwhile is not replaced either.
-    const std::wstring temporary = NewTemporaryFile(directory);
-    if (temporary.empty()) return false;
-    const bool written = SUCCEEDED(file->Save(temporary.c_str(), TRUE)) &&
-                         MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH);
-    if (!written) DeleteFileW(temporary.c_str());
-    return written;
+    // The link is made in memory and written under its final name at once: no file of another
+    // name ever appears on the desktop, so none can be left there when the program dies
+    // half-way. (A temporary file elsewhere and a rename would need a folder of the program's on
+    // the desktop's own volume, which a redirected desktop need not have.)
+    const std::optional<std::string> bytes = link ? LinkBytes(link) : std::nullopt;
+    return bytes && WriteNewFile(path, *bytes);
 }
 
 }  // namespace platform::win32

@@ -14,8 +14,8 @@ struct ShellLinkFields {
 
 // Writes a shell link `directory`\`fileName` through the system's shell-link object. The file
 // must not exist yet: an existing file, or a link planted under that name, is left as it is and
-// nothing is written. Nothing is left behind when the link cannot be written whole. Whether the
-// link was written.
+// nothing is written. No file but the link itself is ever made in `directory`, and nothing is
+// left behind when the link cannot be written whole. Whether the link was written.
 bool CreateShellLinkFile(const std::wstring& directory, const std::wstring& fileName,
                          const ShellLinkFields& fields);
 
