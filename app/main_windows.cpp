@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "browser/win32/win32_browser_factory.h"
 #include "core/hand_off.h"
+#include "platform/win32/running_mark.h"
 #include "platform/win32/win32_application.h"
 #include "platform/win32/win32_shell.h"
 #include "platform/win32/win32_toolkit.h"
@@ -13,6 +14,8 @@
 #endif
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    // Held until the program ends: the installer and the uninstaller wait for it to go.
+    const platform::win32::RunningMark running(BuildChannelId);
     platform::win32::Win32Application application;
     platform::win32::Win32Toolkit toolkit(application);
     // The browser control raises its context menu itself rather than queueing a message for it,
