@@ -1,79 +1,47 @@
 #!/usr/bin/env bash
 # Installs a channel's installer silently in a Wine prefix made for this run alone, as a user
-# without administrator rights would, and uninstalls it again, checking what each step leaves:
+# without administrator rights would, starts the program, tries to install and uninstall while it
+# runs, and uninstalls it after, checking what each step leaves:
 #
-#   check_installer.sh WINE64 INSTALLER.exe PROGRAM.exe SHORTCUT-NAME
+#   check_installer.sh WINE64 INSTALLER.exe PROGRAM.exe CHANNEL FOLDER-NAME SHORTCUT-NAME
 #
-# PROGRAM.exe is the program the installer must install (compared byte for byte); SHORTCUT-NAME
-# is the name (without .lnk) of the desktop shortcut the program writes at its first start,
-# empty for a channel that writes none. The test puts one there as the program would, and more
-# files of the user's own, before it uninstalls.
+# PROGRAM.exe is the program the installer must install (compared byte for byte); FOLDER-NAME
+# names its folder and Start-menu entry; SHORTCUT-NAME is the name (without .lnk) of the desktop
+# shortcut the program writes at its first start, empty for a channel that writes none.
 set -euo pipefail
 
-if [ $# -ne 4 ]; then
-    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//' >&2
+if [ $# -ne 6 ]; then
+    sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 fi
-wine=$1 installer=$2 program=$3 shortcut=$4
-if [ -z "$wine" ] || [ ! -x "$wine" ]; then
-    echo "check_installer: no wine64 ('$wine'); install it (scripts/install-deps.sh)" >&2
-    exit 1
-fi
-wineserver="$(dirname "$wine")/wineserver"
+wine=$1 installer=$2 program=$3 channel=$4 folder_name=$5 shortcut=$6
+name=check_installer
+# shellcheck source=wine_user.sh
+. "$(dirname "$0")/wine_user.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tessarin-installer-XXXXXX")
-export WINEPREFIX="$work/prefix" HOME="$work/home"
-mkdir -p "$HOME"
-cleanup() {
-    "$wineserver" -k >/dev/null 2>&1 || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-unset LC_ALL LC_CTYPE LC_MESSAGES LANGUAGE DISPLAY WAYLAND_DISPLAY
-export LANG=C.UTF-8 WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-"$wine" wineboot --init >"$work/wineboot.log" 2>&1 || {
-    cat "$work/wineboot.log" >&2
-    echo "check_installer: making the Wine prefix failed" >&2
-    exit 1
-}
-
-failures=0
-fail() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
-check() {
-    local what=$1
-    shift
-    if "$@"; then pass "$what"; else fail "$what"; fi
-}
-
-# A folder of the user's as Windows names it (%NAME%), as a path here.
-windows_folder() {
-    local windows
-    windows=$("$wine" cmd /c echo "%$1%" 2>/dev/null | tr -d '\r')
-    realpath -m -- "$("$wine" winepath -u "$windows" 2>/dev/null | tr -d '\r')"
-}
-registry_has() { "$wine" reg query "$@" >/dev/null 2>&1; }
-registry_value() {
-    "$wine" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
-        awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'
-}
-
-local_app_data=$(windows_folder LOCALAPPDATA)
-app_data=$(windows_folder APPDATA)
-profile=$(windows_folder USERPROFILE)
-[ -d "$local_app_data" ] && [ -d "$profile" ] || {
-    echo "check_installer: the prefix has no user folders ('$local_app_data', '$profile')" >&2
-    exit 1
-}
-install_dir="$local_app_data/Programs/Tessarin"
-start_menu_entry="$app_data/Microsoft/Windows/Start Menu/Programs/Tessarin.lnk"
-desktop="$profile/Desktop"
-key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tessarin'
-machine_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tessarin'
+install_dir="$local_app_data/Programs/$folder_name"
+start_menu_entry="$start_menu/$folder_name.lnk"
+key="$uninstall_keys\\Tessarin-channel-$channel"
+machine_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tessarin-channel-$channel"
 emulation_key='HKCU\Software\Microsoft\Internet Explorer\Main\FeatureControl\FEATURE_BROWSER_EMULATION'
+program_running=3
+
+# Runs the uninstaller in place, as the copy of itself it normally starts runs, so that its exit
+# code is its own (the uninstaller started plainly returns at once, with 0). Its folder follows
+# "_?=" unquoted, spaces and all, which only a command line written out can say.
+uninstall_in_place() {
+    local folder status=0
+    folder=$(windows_path "$install_dir")
+    printf '@"%s\\uninstall.exe" /S _?=%s\r\n@exit /b %%errorlevel%%\r\n' "$folder" "$folder" \
+        >"$work/uninstall-in-place.bat"
+    "$wine" cmd /c "$(windows_path "$work/uninstall-in-place.bat")" || status=$?
+    echo "$status"
+}
+# Everything the install made is still there.
+installed() {
+    [ -f "$install_dir/tessarin.exe" ] && [ -f "$install_dir/uninstall.exe" ] &&
+        [ -f "$start_menu_entry" ] && registry_has "$key"
+}
 
 # --- Installing ---------------------------------------------------------------------------------
 # The installer asks for no elevation: its manifest runs it as the user who starts it.
@@ -93,7 +61,7 @@ check "the uninstaller is installed next to it" [ -f "$install_dir/uninstall.exe
 check "the Start-menu entry is the user's" [ -f "$start_menu_entry" ]
 check "the uninstaller is registered for the user" registry_has "$key"
 check "its registration names the uninstaller" \
-    [ "$(registry_value "$key" UninstallString)" = "\"$("$wine" winepath -w "$install_dir" | tr -d '\r')\\uninstall.exe\"" ]
+    [ "$(registry_value "$key" UninstallString)" = "\"$(windows_path "$install_dir")\\uninstall.exe\"" ]
 check "its registration gives the version" [ "$(registry_value "$key" DisplayVersion)" = 1.1.1 ]
 check "nothing is registered for every user of the machine" eval '! registry_has "$machine_key"'
 # Outside the user's profile the installer writes nothing (Wine's own registry files aside).
@@ -101,13 +69,37 @@ outside=$(find "$(realpath "$WINEPREFIX/drive_c")" -newer "$work/before-install"
     ! -path "$profile/*" ! -path "*/drive_c/windows/*" | head)
 check "nothing is written outside the user's profile${outside:+: $outside}" [ -z "$outside" ]
 
-# --- What the program and the user add ----------------------------------------------------------
-# The desktop shortcut and the browser setting the program writes at its start, a file the user
-# saved in the program's folder, and the user's own shortcut and files on the desktop.
-mkdir -p "$desktop"
+# --- While the program runs ---------------------------------------------------------------------
+# The program holds its running mark from its start on; its desktop shortcut, written by its
+# launcher, says that it has got that far.
 if [ -n "$shortcut" ]; then
-    cp "$start_menu_entry" "$desktop/$shortcut.lnk"
+    mkdir -p "$desktop"
+    start_program "$install_dir/tessarin.exe"
+    check "the program starts and writes its desktop shortcut" \
+        wait_until 120 test -f "$desktop/$shortcut.lnk"
+    touch -d '2001-01-01' "$install_dir/tessarin.exe"
+
+    status=0
+    "$wine" "$installer" /S || status=$?
+    check "the installer refuses while the program runs (got $status)" \
+        [ "$status" -eq "$program_running" ]
+    check "the running program's file is left as it was" \
+        [ "$(stat -c %Y "$install_dir/tessarin.exe")" = "$(date -d 2001-01-01 +%s)" ]
+
+    status=$(uninstall_in_place)
+    check "the uninstaller refuses while the program runs (got $status)" \
+        [ "$status" -eq "$program_running" ]
+    check "nothing of the program is removed while it runs" installed
+    check "nor its desktop shortcut" [ -f "$desktop/$shortcut.lnk" ]
+    stop_program
+else
+    echo "skipped: the program writes no desktop shortcut to tell that it has started"
 fi
+
+# --- What the program and the user add ----------------------------------------------------------
+# The browser setting the program writes at its start, a file the user saved in the program's
+# folder, and the user's own shortcut and files on the desktop.
+mkdir -p "$desktop"
 "$wine" reg add "$emulation_key" /v tessarin.exe /t REG_DWORD /d 11001 /f >/dev/null 2>&1
 "$wine" reg add "$emulation_key" /v other.exe /t REG_DWORD /d 11001 /f >/dev/null 2>&1
 echo "the user's notes" >"$install_dir/notes.txt"
@@ -119,10 +111,7 @@ status=0
 "$wine" "$install_dir/uninstall.exe" /S || status=$?
 "$wineserver" -w
 # The uninstaller copies itself away and runs from there: wait until it has removed itself.
-for _ in $(seq 1 50); do
-    [ -e "$install_dir/uninstall.exe" ] || break
-    sleep 0.2
-done
+wait_until 10 test ! -e "$install_dir/uninstall.exe" || true
 check "the uninstaller exits with 0 (got $status)" [ "$status" -eq 0 ]
 check "the program is removed" [ ! -e "$install_dir/tessarin.exe" ]
 check "the uninstaller is removed" [ ! -e "$install_dir/uninstall.exe" ]
@@ -139,15 +128,17 @@ check "the program's browser setting is removed" \
 check "another program's browser setting stays" \
     [ -n "$(registry_value "$emulation_key" other.exe)" ]
 
-# Installed again into a folder the user emptied: nothing of the first install is left over.
+# Installed again into a folder the user emptied, with a file of the user's own under the
+# shortcut's name on the desktop: that file stays, and nothing of the first install is left over.
 rm "$install_dir/notes.txt"
+if [ -n "$shortcut" ]; then echo "the user's own file" >"$desktop/$shortcut.lnk"; fi
 "$wine" "$installer" /S && "$wineserver" -w
 "$wine" "$install_dir/uninstall.exe" /S && "$wineserver" -w
-for _ in $(seq 1 50); do
-    [ -e "$install_dir" ] || break
-    sleep 0.2
-done
+wait_until 10 test ! -e "$install_dir" || true
 check "an uninstall leaves no program folder when the user added nothing" [ ! -e "$install_dir" ]
+if [ -n "$shortcut" ]; then
+    check "a file of the user's own named as the shortcut stays" \
+        [ "$(cat "$desktop/$shortcut.lnk")" = "the user's own file" ]
+fi
 
-echo "check_installer: $failures failed"
-[ "$failures" -eq 0 ]
+finish
