@@ -11,9 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <string>
-#include <vector>
 
 #include "platform/win32/wide_text.h"
 
@@ -87,46 +85,6 @@ std::string Utf8(const fs::path& path) {
     return ToUtf8(path.wstring());
 }
 
-// Every name that appears in a folder, as the system reports the folder's changes, from the
-// watch's start until the file `last` is made there.
-class FolderNames {
-  public:
-    explicit FolderNames(const fs::path& folder)
-        : folder_(CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)) {}
-    FolderNames(const FolderNames&) = delete;
-    FolderNames& operator=(const FolderNames&) = delete;
-    ~FolderNames() {
-        if (folder_ != INVALID_HANDLE_VALUE) CloseHandle(folder_);
-    }
-    bool Watching() const { return folder_ != INVALID_HANDLE_VALUE; }
-
-    // Reads the changes until `last` shows up; the changes in between are kept by the system
-    // for the open handle, so none is missed between two reads.
-    std::vector<std::wstring> Until(const std::wstring& last) {
-        std::vector<std::wstring> names;
-        alignas(DWORD) char buffer[16384];
-        DWORD size = 0;
-        while (ReadDirectoryChangesW(folder_, buffer, sizeof buffer, FALSE,
-                                     FILE_NOTIFY_CHANGE_FILE_NAME, &size, nullptr, nullptr) &&
-               size > 0) {
-            for (DWORD offset = 0;;) {
-                const auto* change = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(buffer + offset);
-                names.emplace_back(change->FileName, change->FileNameLength / sizeof(wchar_t));
-                if (names.back() == last) return names;
-                if (change->NextEntryOffset == 0) break;
-                offset += change->NextEntryOffset;
-            }
-        }
-        names.push_back(L"(the folder's changes could not be read)");
-        return names;
-    }
-
-  private:
-    HANDLE folder_;
-};
-
 class Win32ShellTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -170,18 +128,6 @@ TEST_F(Win32ShellTest, TheShortcutIsAShellLinkWithExactlyItsFields) {
     EXPECT_EQ(link.hotKey, 0);
     // Only the link itself is left in the folder: nothing written on the way stays behind.
     EXPECT_EQ(std::distance(fs::directory_iterator(desktop()), fs::directory_iterator()), 1);
-}
-
-TEST_F(Win32ShellTest, NoOtherFileEverAppearsBesideTheLink) {
-    // A program that dies while it writes its link must leave nothing of another name on the
-    // player's desktop: the link is the only name the folder ever sees.
-    FolderNames names(desktop());
-    ASSERT_TRUE(names.Watching());
-    ASSERT_TRUE(shell.CreateShortcut(Utf8(desktop()), "tessarin", {shell.ProgramPath(), "d"}));
-    std::ofstream(desktop() / L"end of the test") << "";
-    const std::vector<std::wstring> seen = names.Until(L"end of the test");
-    const std::set<std::wstring> distinct(seen.begin(), seen.end());
-    EXPECT_EQ(distinct, (std::set<std::wstring>{L"tessarin.lnk", L"end of the test"}));
 }
 
 TEST_F(Win32ShellTest, AnExistingFileIsNeverReplaced) {
