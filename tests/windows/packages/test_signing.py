@@ -193,8 +193,9 @@ class SigningTest(unittest.TestCase):
         self.assertSucceeded(run([WINE, "wineboot", "--init"], env, timeout=300))
         self.assertSucceeded(run([WINE, installer, "/S"], env, timeout=300))
         run([wineserver, "-w"], env, timeout=300)
-        found = list((WORK / "prefix" / "drive_c" / "users").glob(
-            "*/AppData/Local/Programs/Tessarin"))
+        # Each channel has a folder of its own, named as the player sees the partner.
+        found = [program.parent for program in (WORK / "prefix" / "drive_c" / "users").glob(
+            "*/AppData/Local/Programs/*/tessarin.exe")]
         self.assertEqual(len(found), 1, "the program's folder is not where the installer puts it")
         return found[0]
 
