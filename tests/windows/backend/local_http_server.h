@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,7 +15,8 @@
 
 // Header only: the backend tests are the files that end in _test.cpp.
 // A small HTTP server on 127.0.0.1 for the browser tests: it answers every request with a short
-// page and keeps what it was asked, so that a test can see what reached the network.
+// page, or with the page a test gave for its path, and keeps what it was asked, so that a test
+// can see what reached the network.
 class LocalHttpServer {
   public:
     struct Request {
@@ -36,6 +38,8 @@ class LocalHttpServer {
     int Port() const { return port_; }
     std::string Url(const std::string& path) const;
     std::vector<Request> Requests() const;
+    // From now on a request for `path` (its query left aside) gets `page`, as HTML.
+    void Serve(const std::string& path, const std::string& page);
 
   private:
     void Serve();
@@ -46,6 +50,7 @@ class LocalHttpServer {
     std::atomic<bool> stopping_{false};
     mutable std::mutex mutex_;
     std::vector<Request> requests_;
+    std::map<std::string, std::string> pages_;
     std::thread thread_;
 };
 
@@ -107,6 +112,11 @@ inline std::vector<LocalHttpServer::Request> LocalHttpServer::Requests() const {
     return requests_;
 }
 
+inline void LocalHttpServer::Serve(const std::string& path, const std::string& page) {
+    std::lock_guard lock(mutex_);
+    pages_[path] = page;
+}
+
 inline void LocalHttpServer::Serve() {
     while (!stopping_) {
         SOCKET connection = accept(listener_, nullptr, nullptr);
@@ -152,13 +162,15 @@ inline void LocalHttpServer::Answer(SOCKET connection) {
         if (got <= 0) break;
         request.body.append(chunk, static_cast<std::size_t>(got));
     }
+    std::string page =
+        "<!DOCTYPE html><html><head><title>Served page</title></head>"
+        "<body><p>served</p></body></html>";
     {
         std::lock_guard lock(mutex_);
         requests_.push_back(request);
+        const auto given = pages_.find(request.target.substr(0, request.target.find('?')));
+        if (given != pages_.end()) page = given->second;
     }
-    const std::string page =
-        "<!DOCTYPE html><html><head><title>Served page</title></head>"
-        "<body><p>served</p></body></html>";
     const std::string answer =
         "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
         "Content-Length: " +

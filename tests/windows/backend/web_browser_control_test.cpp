@@ -2,12 +2,15 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "browser/page_script.h"
 #include "browser/win32/browser_emulation.h"
 #include "browser/win32/win32_browser_factory.h"
 #include "browser/win32/win32_web_browser.h"
+#include "launcher/launcher_scripts.h"
 #include "local_http_server.h"
 #include "platform/win32/display_scale.h"
 #include "platform/win32/window_handle.h"
@@ -90,11 +93,38 @@ class WebBrowserControlTest : public ::testing::Test {
         factory.reset();
     }
 
-    // Whether the control's own document could be made: needs a renderer.
+    // Whether the control's own document could be made: needs a renderer. Where it can, the
+    // control is left on a complete blank page with nothing heard yet. Without a renderer the
+    // first test waits in vain, and the others know.
     bool CanRender() {
+        static std::optional<bool> renders;
+        if (renders == false) return false;
         control->Navigate("about:blank");
-        test_window::Pump(3000, [this] { return control->HasDocument(); });
-        return control->HasDocument();
+        test_window::Pump(3000, [this] {
+            return control->HasDocument() &&
+                   control->ReadyState() == WebBrowser::ReadyStateComplete;
+        });
+        renders = control->HasDocument();
+        seen.clear();
+        completed.clear();
+        documents = 0;
+        return *renders;
+    }
+
+    // Loads `path` from the server and waits for its document to be complete.
+    bool Load(const std::string& path) {
+        documents = 0;
+        control->Navigate(server.Url(path));
+        return test_window::Pump(10000, [this] {
+            return documents > 0 && control->ReadyState() == WebBrowser::ReadyStateComplete;
+        });
+    }
+
+    // What a script expression gives in the current document, as text: the page writes it into
+    // its title, which the control reads back.
+    std::string Evaluate(const std::string& expression) {
+        control->ExecScript("document.title = String(" + expression + ");");
+        return control->Title();
     }
 
     LocalHttpServer server;
@@ -348,6 +378,81 @@ TEST_F(WebBrowserControlTest, AServerThatIsNotThereIsALoadFailure) {
     EXPECT_TRUE(reasons.front() == browser::LoadFailure::Refused ||
                 (RunningOnWine() && reasons.front() == browser::LoadFailure::Other));
     EXPECT_TRUE(completed.empty());
+}
+
+// The pages the launcher and the game get come in the newest document mode the machine has,
+// which the program asks for per user before it makes a control.
+TEST_F(WebBrowserControlTest, APageIsDrawnInTheNewestDocumentMode) {
+    if (!CanRender()) GTEST_SKIP() << NoRenderer;
+    ASSERT_TRUE(Load("/page.html"));
+    EXPECT_EQ(Evaluate("document.documentMode"), "11");
+    EXPECT_EQ(Evaluate("document.compatMode"), "CSS1Compat");
+}
+
+// The launcher's scripts style the partner's page through execScript: its background takes the
+// art's colour and its style root loses the scroll bars, with a document type and without.
+TEST_F(WebBrowserControlTest, TheLaunchersScriptsStyleTheDrawnPage) {
+    if (!CanRender()) GTEST_SKIP() << NoRenderer;
+    server.Serve("/quirks.html",
+                 "<html><head><title>Quirks page</title></head><body><p>old</p></body></html>");
+    for (const char* path : {"/page.html", "/quirks.html"}) {
+        ASSERT_TRUE(Load(path)) << path;
+        control->ExecScript(launcher_scripts::Background);
+        control->ExecScript(browser::HideScrollBarsScript());
+        const std::string root = browser::GetPageRoot();
+        EXPECT_EQ(Evaluate("window.getComputedStyle(document.body).backgroundColor"),
+                  "rgb(14, 9, 5)")
+            << path;
+        EXPECT_EQ(Evaluate("window.getComputedStyle(" + root + ").overflow"), "hidden") << path;
+    }
+    // With a document type the style root is the document element.
+    ASSERT_TRUE(Load("/page.html"));
+    EXPECT_EQ(Evaluate(browser::GetPageRoot() + ".tagName"), "HTML");
+}
+
+// A notice is drawn as text in place of the page: markup in it shows as written.
+TEST_F(WebBrowserControlTest, ANoticeIsDrawnAsTextInPlaceOfThePage) {
+    if (!CanRender()) GTEST_SKIP() << NoRenderer;
+    ASSERT_TRUE(Load("/page.html"));
+    const std::string url = server.Url("/unreachable");
+    const std::string text = "<b>无法连接</b> & more";
+    control->ShowNotice(url, text);
+    const auto shown = [&] {
+        return Evaluate("document.body ? document.body.innerText : ''").find(text) !=
+               std::string::npos;
+    };
+    ASSERT_TRUE(test_window::Pump(10000, shown))
+        << "the notice never showed; the page shows: " << control->Title();
+    EXPECT_EQ(Evaluate("document.getElementsByTagName('b').length"), "0");
+    EXPECT_EQ(control->LocationURL(), url);
+}
+
+// A page's window.open opens a top-level window of the program with the page in it, and the
+// pop-up's own window.close() closes it.
+TEST_F(WebBrowserControlTest, APagesPopUpOpensInAWindowOfItsOwnAndClosesItself) {
+    if (!CanRender()) GTEST_SKIP() << NoRenderer;
+    server.Serve("/opener.html",
+                 "<!DOCTYPE html><html><head><title>Opener</title><script>var popup = null;"
+                 "function openPopUp() { popup = window.open('/popup.html', 'popup',"
+                 " 'width=320,height=240'); }</script></head><body>opener</body></html>");
+    server.Serve("/popup.html",
+                 "<!DOCTYPE html><html><head><title>Tessarin pop-up check</title><script>"
+                 "function shut() { window.close(); }</script></head><body>pop-up</body></html>");
+    ASSERT_TRUE(Load("/opener.html"));
+    control->ExecScript("openPopUp();");
+    HWND popup = nullptr;
+    ASSERT_TRUE(test_window::Pump(10000, [&] {
+        popup = FindWindowW(nullptr, L"Tessarin pop-up check");
+        return popup != nullptr;
+    })) << "no window took the pop-up's title";
+    EXPECT_EQ(GetAncestor(popup, GA_ROOT), popup);
+    EXPECT_NE(popup, form.Window());
+    bool asked = false;
+    for (const auto& request : server.Requests()) asked = asked || request.target == "/popup.html";
+    EXPECT_TRUE(asked);
+    control->ExecScript("popup.shut();");
+    EXPECT_TRUE(test_window::Pump(10000, [&] { return !IsWindow(popup); }))
+        << "the pop-up's window.close() left its window open";
 }
 
 }  // namespace
