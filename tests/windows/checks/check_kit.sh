@@ -24,6 +24,7 @@ drawn_page_checks=(
     WebBrowserControlTest.TheLaunchersScriptsStyleTheDrawnPage
     WebBrowserControlTest.ANoticeIsDrawnAsTextInPlaceOfThePage
     WebBrowserControlTest.APagesPopUpOpensInAWindowOfItsOwnAndClosesItself
+    WebBrowserControlTest.APageCannotCloseTheProgramsWindow
 )
 drawn_page_reason="has no renderer here"
 # The checks that Wine gets wrong, or that need what this machine has not, each with the words of
@@ -31,6 +32,7 @@ drawn_page_reason="has no renderer here"
 declare -A wine_skips=(
     [WebBrowserControlTest.BeforeNavigate2CarriesThePostedBytes]="Wine's control gives BeforeNavigate2 the array's header"
     [ProcessSoundTest.MutingSilencesTheProcessAndGivesBackItsVolume]="no wave output here"
+    [ProcessSoundTest.ARunThatEndsSilentDoesNotLeaveTheNextOneSilent]="no wave output here"
 )
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tessarin-check-kit-XXXXXX")
