@@ -7,6 +7,7 @@
 
 #include "platform/win32/display_scale.h"
 #include "platform/win32/form_properties.h"
+#include "platform/win32/later_windows_functions.h"
 #include "platform/win32/session_end.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_application.h"
@@ -229,7 +230,7 @@ SIZE Win32Form::OuterSize(int clientWidth, int clientHeight, UINT dpi) const {
     RECT r{0, 0, clientWidth, clientHeight};
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
     const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
-    AdjustWindowRectExForDpi(&r, style, FALSE, exStyle, dpi);
+    AdjustWindowRectForDpi(&r, style, exStyle, dpi);
     return {r.right - r.left, r.bottom - r.top};
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/win32/display_scale.h"
+#include "platform/win32/later_windows_functions.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_bitmap.h"
 #include "platform/win32/win32_control.h"
@@ -47,7 +48,7 @@ void Win32TrayIcon::AddIconSize(const Bitmap& icon) {
 void Win32TrayIcon::ChooseIcon() {
     // The smallest picture at least as large as the notification area's icons at this display's
     // scale, so that the shell only ever makes it smaller; else the largest there is.
-    const int wanted = GetSystemMetricsForDpi(SM_CXSMICON, DisplayScale::Of(window_).Dpi());
+    const int wanted = SystemMetricForDpi(SM_CXSMICON, DisplayScale::Of(window_).Dpi());
     const Bitmap* best = nullptr;
     for (const Bitmap& picture : pictures_) {
         if (PixelsOf(picture) == nullptr) continue;
