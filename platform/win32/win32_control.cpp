@@ -105,6 +105,10 @@ void DetachControlMessages(HWND window) {
     RemovePropW(window, ControlProperty);
 }
 
+bool IsBackendControl(HWND window) {
+    return MessagesOf(window) != nullptr;
+}
+
 void TakeFormFont(HWND control) {
     auto font = static_cast<HFONT>(GetPropW(GetAncestor(control, GA_ROOT), L"TessarinFont"));
     if (font == nullptr) font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));

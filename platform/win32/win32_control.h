@@ -42,6 +42,10 @@ HWND CreateControlWindow(const wchar_t* className, DWORD style, DWORD exStyle, C
 void AttachControlMessages(HWND window, ControlMessages& messages);
 void DetachControlMessages(HWND window);
 
+// Whether the window is a control of this backend, whose own children the program placed too;
+// a window of another component (the browser control's host) places its children itself.
+bool IsBackendControl(HWND window);
+
 // The font of the form the control is in, set on the control: the form keeps it as a property of
 // its window (L"TessarinFont"); the system's dialog font where there is none.
 void TakeFormFont(HWND control);

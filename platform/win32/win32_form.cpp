@@ -12,6 +12,7 @@
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_application.h"
 #include "platform/win32/win32_bitmap.h"
+#include "platform/win32/win32_control.h"
 
 namespace platform::win32 {
 
@@ -63,24 +64,21 @@ HWND ReflectionTarget(UINT message, WPARAM, LPARAM lParam) {
     }
 }
 
-struct Rescale {
-    UINT from;
-    UINT to;
-};
-
 // Child windows keep their device positions when the window moves to a display of another
-// scale; each is moved in its parent by the ratio of the two.
-BOOL CALLBACK rescale_child_cb(HWND child, LPARAM rescale) {
-    const auto& ratio = *reinterpret_cast<const Rescale*>(rescale);
-    RECT r{};
-    GetWindowRect(child, &r);
-    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
-    auto scale = [&](LONG v) {
-        return MulDiv(v, static_cast<int>(ratio.to), static_cast<int>(ratio.from));
-    };
-    SetWindowPos(child, nullptr, scale(r.left), scale(r.top), scale(r.right - r.left),
-                 scale(r.bottom - r.top), SWP_NOZORDER | SWP_NOACTIVATE);
-    return TRUE;
+// scale; each is moved in its parent by the ratio of the two scales, once. The program's own
+// controls pass it on to theirs. Any other window (the browser control's host) fits what it holds
+// to its own new size, so what lies inside it is left to it.
+void RescaleChildren(HWND parent, UINT from, UINT to) {
+    auto scale = [&](LONG v) { return MulDiv(v, static_cast<int>(to), static_cast<int>(from)); };
+    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT r{};
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+        SetWindowPos(child, nullptr, scale(r.left), scale(r.top), scale(r.right - r.left),
+                     scale(r.bottom - r.top), SWP_NOZORDER | SWP_NOACTIVATE);
+        if (IsBackendControl(child)) RescaleChildren(child, from, to);
+    }
 }
 
 }  // namespace
@@ -331,12 +329,12 @@ void Win32Form::BeginMoveDrag() {
 }
 
 void Win32Form::DpiChanged(UINT dpi, const RECT& suggested) {
-    const Rescale ratio{dpi_, dpi};
-    dpi_ = dpi;
+    // The controls first: the window's new size then lets the form lay out what it places itself
+    // (OnResize) at the new scale, over what the rescaling gave, not scaled a second time.
+    const UINT from = std::exchange(dpi_, dpi);
+    if (from != dpi) RescaleChildren(window_, from, dpi);
     SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    if (ratio.from != ratio.to)
-        EnumChildWindows(window_, rescale_child_cb, reinterpret_cast<LPARAM>(&ratio));
     if (fontRequest_) ApplyFont(dpi);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/win32/form_properties.h"
 #include "platform/win32/win32_application.h"
 #include "platform/win32/win32_bitmap.h"
+#include "platform/win32/win32_controls.h"
 #include "platform/win32/window_handle.h"
 
 namespace {
@@ -392,6 +393,66 @@ TEST(Win32FormTest, MovingToADisplayOfAnotherScaleTakesTheSuggestedPlaceAndScale
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)), sizeof description,
                &description);
     EXPECT_EQ(description.lfHeight, -22);
+}
+
+// A window of another component that fits what it holds to its own size, as the browser
+// control's host does.
+LRESULT CALLBACK fitting_host_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SIZE) {
+        if (const HWND inner = GetWindow(window, GW_CHILD))
+            MoveWindow(inner, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+RECT PlaceInParent(HWND child) {
+    RECT place{};
+    GetWindowRect(child, &place);
+    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+TEST(Win32FormTest, MovingBetweenScalesPlacesEachChildOnceAndLeavesAHostsInsideToIt) {
+    Win32Application application;
+    const auto form = CreateWin32Form(application, {100, 100, 400, 300});
+    const HWND window = HwndOf(form->Handle());
+    WNDCLASSEXW hostClass{};
+    hostClass.cbSize = sizeof hostClass;
+    hostClass.lpfnWndProc = fitting_host_proc;
+    hostClass.hInstance = GetModuleHandleW(nullptr);
+    hostClass.lpszClassName = L"TessarinTestFittingHost";
+    RegisterClassExW(&hostClass);
+    const HWND host = CreateWindowExW(0, hostClass.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 10,
+                                      20, 200, 100, window, nullptr, nullptr, nullptr);
+    const HWND inner = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100,
+                                       host, nullptr, nullptr, nullptr);
+    // The program's own control passes the change on to what it holds.
+    const auto panel = platform::win32::CreateWin32Panel(*form, {220, 20, 120, 80});
+    const HWND panelWindow = HwndOf(panel->Handle());
+    const HWND label = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 8, 4, 40, 20,
+                                       panelWindow, nullptr, nullptr, nullptr);
+    struct Step {
+        UINT dpi;
+        RECT host;
+        RECT panel;
+        RECT label;
+    };
+    for (const Step& step : {Step{144, {15, 30, 315, 180}, {330, 30, 510, 150}, {12, 6, 72, 36}},
+                             Step{96, {10, 20, 210, 120}, {220, 20, 340, 100}, {8, 4, 48, 24}}}) {
+        RECT suggested{};
+        GetWindowRect(window, &suggested);
+        suggested.right = suggested.left + MulDiv(400, static_cast<int>(step.dpi), 96);
+        suggested.bottom = suggested.top + MulDiv(300, static_cast<int>(step.dpi), 96);
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(step.dpi, step.dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        auto same = [](const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; };
+        EXPECT_PRED2(same, PlaceInParent(host), step.host) << step.dpi;
+        EXPECT_PRED2(same, PlaceInParent(panelWindow), step.panel) << step.dpi;
+        EXPECT_PRED2(same, PlaceInParent(label), step.label) << step.dpi;
+        const RECT fitted{0, 0, step.host.right - step.host.left, step.host.bottom - step.host.top};
+        EXPECT_PRED2(same, PlaceInParent(inner), fitted) << step.dpi << ": fitted by its host";
+    }
 }
 
 TEST(Win32FormTest, TheIconIsSetBigAndSmall) {
