@@ -14,7 +14,9 @@ namespace platform::win32 {
 const Win32BitmapData* PixelsToDraw(const Bitmap& picture, const DisplayScale& scale);
 
 // Draws the picture with its alpha over what the DC shows already, filling `target` (pixels of
-// the device).
+// the device). In a window cut to its art by a see-through colour, the picture covers that
+// colour wholly or not at all: a blend of the two would be neither the art nor see-through, a
+// fringe of the see-through colour around the art wherever its edge is resampled.
 void DrawPicture(HDC dc, const Bitmap& picture, const RECT& target, const DisplayScale& scale);
 
 }  // namespace platform::win32
