@@ -17,6 +17,9 @@ class DisplayScale {
 
     // The scale of the display the window is on; of the primary display without a window.
     static DisplayScale Of(HWND window);
+    // The scale of the program's window in front, which a menu opens for and whose pixels the
+    // forms place it in; the primary display's when none of the program's windows is.
+    static DisplayScale OfActiveWindow() { return Of(GetActiveWindow()); }
 
     UINT Dpi() const { return dpi_; }
     int ToDevice(int logical) const { return MulDiv(logical, static_cast<int>(dpi_), NormalDpi); }

@@ -46,7 +46,7 @@ void Win32PopupMenu::Popup(Point screen) {
     const HMENU menu = BuildMenu();
     if (menu == nullptr) return;
     const HWND owner = Owner();
-    const Point at = DisplayScale::Of(nullptr).ToDevice(screen);
+    const Point at = DisplayScale::OfActiveWindow().ToDevice(screen);
     // Without the program in front, the menu would not close when the user clicks elsewhere
     // (opened from the notification area, the taskbar is in front).
     SetForegroundWindow(owner);

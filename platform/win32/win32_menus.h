@@ -38,8 +38,9 @@ class Win32PopupMenu : public PopupMenu {
     Win32PopupMenu& operator=(const Win32PopupMenu&) = delete;
 
     MenuItem& AddItem(const std::string& caption, const std::string& shortcut = {}) override;
-    // Opens the menu at a point of the screen (pixels of a display at 100 %) and waits until it
-    // is closed; then the chosen item's OnClick runs.
+    // Opens the menu at a point of the screen (pixels of a display at 100 %, at the scale of the
+    // program's window in front, as that window's form gives its places) and waits until it is
+    // closed; then the chosen item's OnClick runs.
     void Popup(Point screen) override;
 
     // The visible items, in order; an item's command is its place among all items plus one.

@@ -135,7 +135,9 @@ LRESULT Win32TrayIcon::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 if (menu_ != nullptr) {
                     POINT cursor{};
                     GetCursorPos(&cursor);
-                    menu_->Popup(DisplayScale::Of(nullptr).ToLogical(Point{cursor.x, cursor.y}));
+                    // In the pixels the menu turns back into the cursor's own.
+                    menu_->Popup(
+                        DisplayScale::OfActiveWindow().ToLogical(Point{cursor.x, cursor.y}));
                 }
                 break;
             default:
