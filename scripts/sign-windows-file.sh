@@ -24,8 +24,9 @@ die() {
     exit 1
 }
 
-# osslsigncode reads the password from its standard input (-readpass -): from the file, or from
-# printf, a shell builtin, so that it is never any process's argument.
+# osslsigncode reads the password from its standard input (-readpass /dev/stdin, which every
+# version of it takes; "-" only the newer ones): from the file, or from printf, a shell builtin,
+# so that it is never any process's argument.
 password_to_stdin() {
     if [ -n "${TESSARIN_SIGN_PASSWORD_FILE:-}" ]; then
         "$@" <"$TESSARIN_SIGN_PASSWORD_FILE"
@@ -52,7 +53,7 @@ sign() {
     elif [ -z "${TESSARIN_SIGN_PASSWORD+set}" ]; then
         die "no password for the key: set TESSARIN_SIGN_PASSWORD_FILE or TESSARIN_SIGN_PASSWORD"
     fi
-    local -a options=(sign -pkcs12 "$TESSARIN_SIGN_KEY" -readpass - -h sha256 -n Tessarin)
+    local -a options=(sign -pkcs12 "$TESSARIN_SIGN_KEY" -readpass /dev/stdin -h sha256 -n Tessarin)
     [ -z "${TESSARIN_SIGN_TIMESTAMP_URL:-}" ] || options+=(-ts "$TESSARIN_SIGN_TIMESTAMP_URL")
     # Signed next to the file first, so that a failure leaves the file as it was.
     local signed=$file.signing
