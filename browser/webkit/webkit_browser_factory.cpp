@@ -33,7 +33,8 @@ WebKitEngine& WebKitBrowserFactory::Engine() {
     // program's own schemes, so that the one way to start the game that never passes through a
     // page's markup reaches the program too.
     routes_ = std::make_shared<RoutedPages>(engine_->Context(), programName_);
-    scripts_ = std::make_shared<route::ScriptCache>(ScriptCacheBytes);
+    // Without a directory: the copies last for the run.
+    scripts_ = std::make_shared<route::ScriptCache>(std::string(), ScriptCacheBytes);
     ServeScriptSchemes(engine_->Context(), routes_, spelling_, scripts_);
     LoadWebExtension(engine_->Context());
     return *engine_;
