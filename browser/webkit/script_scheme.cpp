@@ -1,23 +1,22 @@
 #include "browser/webkit/script_scheme.h"
 
-#include <glib/gstdio.h>
-
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
-#include "browser/webkit/engine_fetch.h"
+#include "browser/webkit/engine_cookies.h"
 #include "browser/webkit/navigation/address_origin.h"
 #include "browser/webkit/route/script_cache.h"
+#include "browser/webkit/script_fetch.h"
 #include "glib/gobject_ptr.h"
 
 namespace browser::webkit {
 
 using glib::GOwnedPtr;
 using glib::GRef;
-using glib::GUniquePtr;
 
 namespace {
 
@@ -39,6 +38,14 @@ constexpr const char* KeptHeaders[] = {
     ResourcePolicyHeader,
 };
 
+// Request headers of the engine's that go with the program's fetch of a routed file, as the
+// engine would have sent them with the original: its Accept and User-Agent, the Referer its
+// rule gives the page, and the fetch metadata. Nothing else a request of the schemes carries.
+constexpr const char* ForwardedHeaders[] = {
+    "Accept",         "User-Agent",     "Referer",       "Origin", "Sec-Fetch-Dest",
+    "Sec-Fetch-Mode", "Sec-Fetch-Site", "Cache-Control", "Pragma",
+};
+
 // Who asked for a routed file, as far as the answer depends on it.
 struct Asker {
     std::string destination;
@@ -46,6 +53,10 @@ struct Asker {
     std::string site;
     std::string origin;
     std::string original;
+    // The top-level page's address and origin.
+    std::string page;
+    std::string pageOrigin;
+    Credentials credentials = Credentials::None;
 
     route::RoutedRequest Request() const {
         return {.destination = destination,
@@ -54,40 +65,44 @@ struct Asker {
                 .origin = origin,
                 .original = original};
     }
+    route::CacheKey Whom() const { return {credentials, pageOrigin}; }
 };
+
+using Fields = std::vector<navigation::HeaderField>;
+
+route::HeaderOf ReaderOf(const Fields& fields) {
+    return [&fields](std::string_view name) -> std::optional<std::string> {
+        std::optional<std::string> found;
+        for (const auto& [key, value] : fields) {
+            if (key.size() != name.size() ||
+                g_ascii_strncasecmp(key.c_str(), name.data(), name.size()) != 0)
+                continue;
+            found = found ? *found + ", " + value : value;
+        }
+        return found;
+    };
+}
 
 class ScriptScheme : public std::enable_shared_from_this<ScriptScheme> {
   public:
     ScriptScheme(std::shared_ptr<RoutedPages> routes, const navigation::AddressSpelling& spelling,
                  std::shared_ptr<route::ScriptCache> cache)
         : routes_(std::move(routes)), spelling_(spelling), cache_(std::move(cache)) {}
-    ~ScriptScheme() {
-        if (!directory_.empty()) g_rmdir(directory_.c_str());
-    }
-    ScriptScheme(const ScriptScheme&) = delete;
-    ScriptScheme& operator=(const ScriptScheme&) = delete;
 
     void Serve(WebKitURISchemeRequest* request);
 
   private:
-    const std::string& Directory();
-    // A download of `url` with the page's cookies, or with none.
-    GRef<WebKitDownload> Download(WebKitWebView* view, const std::string& url,
-                                  Credentials credentials);
-    // The server's answer as the program keeps and serves it; kept while the server lets it.
-    CachedScript Arrived(const std::string& original, const route::CacheKey& whom,
-                         const FetchedFile& file);
-    void Answer(WebKitURISchemeRequest* request, const std::string& original, const Asker& asker,
+    // The headers the program's fetch sends for the original.
+    Fields Outgoing(SoupMessageHeaders* engine) const;
+    void Fetched(WebKitURISchemeRequest* request, const Asker& asker, const Fields& sent,
+                 const std::optional<route::StoredScript>& stored, FetchAnswer answer);
+    void Answer(WebKitURISchemeRequest* request, const Asker& asker,
                 const CachedScript& file) const;
 
     std::shared_ptr<RoutedPages> routes_;
     navigation::AddressSpelling spelling_;
     std::shared_ptr<route::ScriptCache> cache_;
-    // Where fetches land for a moment; made when the first one comes.
-    std::string directory_;
-    // A session without cookies or any other stored data, for the fetches a browser would make
-    // without the site's cookies; started when the first one comes.
-    GRef<WebKitWebContext> withoutCookies_;
+    ScriptFetcher fetcher_;
 };
 
 const char* HeaderOf(WebKitURISchemeRequest* request, const char* name) {
@@ -111,27 +126,23 @@ void FailAsNetworkError(WebKitURISchemeRequest* request, const char* uri) {
     webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
-const std::string& ScriptScheme::Directory() {
-    if (directory_.empty()) {
-        const GUniquePtr<char> made(g_dir_make_tmp("tessarin-scripts-XXXXXX", nullptr));
-        if (made) directory_ = made.get();
+Fields ScriptScheme::Outgoing(SoupMessageHeaders* engine) const {
+    Fields fields;
+    for (const char* name : ForwardedHeaders) {
+        const char* value = engine ? soup_message_headers_get_one(engine, name) : nullptr;
+        if (!value) continue;
+        std::string sent = value;
+        // The imports of a routed module name it by its routed address: the server knows it by
+        // its own.
+        if (auto original = route::OriginalAddress(sent, routes_->Schemes())) sent = *original;
+        fields.emplace_back(name, std::move(sent));
     }
-    return directory_;
+    return fields;
 }
 
-GRef<WebKitDownload> ScriptScheme::Download(WebKitWebView* view, const std::string& url,
-                                            Credentials credentials) {
-    if (credentials == Credentials::SiteCookies) {
-        return GRef<WebKitDownload>::Adopt(webkit_web_view_download_uri(view, url.c_str()));
-    }
-    if (!withoutCookies_) {
-        withoutCookies_ = GRef<WebKitWebContext>::Adopt(webkit_web_context_new_ephemeral());
-        webkit_website_data_manager_set_tls_errors_policy(
-            webkit_web_context_get_website_data_manager(withoutCookies_.get()),
-            WEBKIT_TLS_ERRORS_POLICY_FAIL);
-    }
-    return GRef<WebKitDownload>::Adopt(
-        webkit_web_context_download_uri(withoutCookies_.get(), url.c_str()));
+WebKitCookieManager* CookiesOf(WebKitWebView* view) {
+    return webkit_website_data_manager_get_cookie_manager(
+        webkit_web_view_get_website_data_manager(view));
 }
 
 void ScriptScheme::Serve(WebKitURISchemeRequest* request) {
@@ -158,65 +169,94 @@ void ScriptScheme::Serve(WebKitURISchemeRequest* request) {
         original && view && routes_->Routes(view)
             ? route::DecideScriptFetch(routed, routes_->Key(), routes_->HasOrigin(view, origin))
             : route::ScriptFetch::Refused;
-    if (fetch == route::ScriptFetch::Refused || Directory().empty()) {
+    // The page the file is for, by which a browser keeps its cache apart per site and decides
+    // which cookies go: a routed page is always one of the web.
+    const char* page = view ? webkit_web_view_get_uri(view) : nullptr;
+    const std::string pageOrigin = navigation::AddressOrigin(page ? page : "");
+    if (fetch == route::ScriptFetch::Refused || pageOrigin.empty()) {
         g_debug("refused %s", uri ? uri : "");
         FailAsNetworkError(request, uri);
         return;
     }
     if (!routed.routeKey.empty()) routes_->NoteOrigin(view, origin);
-    const Credentials credentials =
-        fetch == route::ScriptFetch::WithCookies ? Credentials::SiteCookies : Credentials::None;
-    const Asker asker{std::string(routed.destination), std::string(routed.mode),
-                      std::string(routed.site), std::string(routed.origin), *original};
-    const auto now = route::ScriptCache::Clock::now();
+    const Asker asker{
+        std::string(routed.destination),
+        std::string(routed.mode),
+        std::string(routed.site),
+        std::string(routed.origin),
+        *original,
+        page,
+        pageOrigin,
+        fetch == route::ScriptFetch::WithCookies ? Credentials::SiteCookies : Credentials::None};
+    SoupMessageHeaders* engineHeaders = webkit_uri_scheme_request_get_http_headers(request);
+    Fields sent = Outgoing(engineHeaders);
     // A reload that bypasses caches fetches anew, and the answer replaces the copy.
-    const bool bypass =
-        route::RequestBypassesCache(ReaderOf(webkit_uri_scheme_request_get_http_headers(request)));
-    // As a browser keeps its cache apart per site, by the page the launcher shows.
-    const char* page = webkit_web_view_get_uri(view);
-    const std::string pageOrigin = navigation::AddressOrigin(page ? page : "");
-    if (const CachedScript* kept =
-            bypass ? nullptr : cache_->Find(*original, {credentials, pageOrigin}, now)) {
+    const bool bypass = route::RequestBypassesCache(ReaderOf(engineHeaders));
+    auto stored = bypass ? std::nullopt : cache_->Find(*original, asker.Whom(), ReaderOf(sent));
+    if (stored && route::IsFresh(*stored, std::chrono::system_clock::now())) {
         g_debug("script %s: the program's copy, still fresh", original->c_str());
-        Answer(request, *original, asker, *kept);
+        Answer(request, asker, stored->script);
         return;
+    }
+    // A copy that has gone stale is asked after: the server answers 304 while it holds.
+    if (stored) {
+        for (auto& field : route::ConditionalHeaders(*stored)) sent.push_back(std::move(field));
+    }
+    FetchCookies cookies;
+    if (asker.credentials == Credentials::SiteCookies) {
+        WebKitCookieManager* manager = CookiesOf(view);
+        cookies.headerFor = [manager, page = asker.page](const std::string& url,
+                                                         std::function<void(std::string)> done) {
+            CookieHeaderFor(manager, url, page, std::move(done));
+        };
+        cookies.store = [manager, page = asker.page](const std::string& url,
+                                                     SoupMessageHeaders* answer,
+                                                     std::function<void()> done) {
+            StoreResponseCookies(manager, url, page, answer, std::move(done));
+        };
     }
     // Shared: the callback is copied around.
     const auto held = std::make_shared<GRef<WebKitURISchemeRequest>>(
         GRef<WebKitURISchemeRequest>::Share(request));
-    FetchThroughEngine(Download(view, *original, credentials), Directory(),
-                       [self = shared_from_this(), held, url = *original, credentials, pageOrigin,
-                        asker](FetchedFile file) {
-                           // A certificate the engine does not trust, or any other failure,
-                           // fails the script as it would have failed on its own.
-                           if (file.error) {
-                               webkit_uri_scheme_request_finish_error(held->get(),
-                                                                      file.error.get());
-                               return;
-                           }
-                           self->Answer(held->get(), url, asker,
-                                        self->Arrived(url, {credentials, pageOrigin}, file));
-                       });
+    fetcher_.Fetch(*original, sent, std::move(cookies),
+                   [self = shared_from_this(), held, asker, sent, stored](FetchAnswer answer) {
+                       self->Fetched(held->get(), asker, sent, stored, std::move(answer));
+                   });
 }
 
-CachedScript ScriptScheme::Arrived(const std::string& original, const route::CacheKey& whom,
-                                   const FetchedFile& file) {
-    WebKitURIResponse* served = file.response.get();
-    const guint status = served ? webkit_uri_response_get_status_code(served) : 200;
-    CachedScript arrived{static_cast<int>(status ? status : 200), {}, file.body};
-    SoupMessageHeaders* sent = served ? webkit_uri_response_get_http_headers(served) : nullptr;
+void ScriptScheme::Fetched(WebKitURISchemeRequest* request, const Asker& asker, const Fields& sent,
+                           const std::optional<route::StoredScript>& stored, FetchAnswer answer) {
+    // A certificate the engine does not trust, or any other failure, fails the script as it
+    // would have failed on its own.
+    if (answer.error) {
+        g_debug("script %s: %s", asker.original.c_str(), answer.error->message);
+        const GOwnedPtr<GError, g_error_free> error(g_error_new(
+            WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FAILED, "%s", answer.error->message));
+        webkit_uri_scheme_request_finish_error(request, error.get());
+        return;
+    }
+    const auto received = std::chrono::system_clock::now();
+    if (answer.status == 304 && stored) {
+        g_debug("script %s: the program's copy, still good", asker.original.c_str());
+        const route::StoredScript kept =
+            cache_->Revalidated(asker.original, asker.Whom(), ReaderOf(sent), *stored,
+                                ReaderOf(answer.headers.get()), received);
+        Answer(request, asker, kept.script);
+        return;
+    }
+    CachedScript arrived{static_cast<int>(answer.status), {}, std::move(answer.body)};
     for (const char* name : KeptHeaders) {
-        const char* value = sent ? soup_message_headers_get_one(sent, name) : nullptr;
+        const char* value = soup_message_headers_get_one(answer.headers.get(), name);
         if (value) arrived.headers.emplace_back(name, value);
     }
-    const auto freshFor =
-        route::FreshnessLifetime(arrived.status, ReaderOf(sent), std::chrono::system_clock::now());
-    cache_->Keep(original, whom, arrived, freshFor, route::ScriptCache::Clock::now());
-    return arrived;
+    cache_->Keep(asker.original, asker.Whom(), ReaderOf(sent), arrived,
+                 ReaderOf(answer.headers.get()), received);
+    Answer(request, asker, arrived);
 }
 
-void ScriptScheme::Answer(WebKitURISchemeRequest* request, const std::string& original,
-                          const Asker& asker, const CachedScript& file) const {
+void ScriptScheme::Answer(WebKitURISchemeRequest* request, const Asker& asker,
+                          const CachedScript& file) const {
+    const std::string& original = asker.original;
     std::string resourcePolicy;
     for (const auto& [name, value] : file.headers) {
         if (g_ascii_strcasecmp(name.c_str(), ResourcePolicyHeader) == 0) resourcePolicy = value;

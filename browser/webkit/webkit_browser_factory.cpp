@@ -9,7 +9,9 @@ namespace browser::webkit {
 namespace {
 
 // Room for a login page's bundles; one file may take a quarter of it.
-constexpr std::size_t ScriptCacheBytes = 16 * 1024 * 1024;
+constexpr std::size_t ScriptCacheBytes = 64 * 1024 * 1024;
+// Where the routed files are kept, next to the engine's own caches, which the purge empties too.
+constexpr const char* ScriptCacheFolder = "routed-scripts";
 
 }  // namespace
 
@@ -33,8 +35,14 @@ WebKitEngine& WebKitBrowserFactory::Engine() {
     // program's own schemes, so that the one way to start the game that never passes through a
     // page's markup reaches the program too.
     routes_ = std::make_shared<RoutedPages>(engine_->Context(), programName_);
-    // Without a directory: the copies last for the run.
-    scripts_ = std::make_shared<route::ScriptCache>(std::string(), ScriptCacheBytes);
+    const auto& caches = engine_->CacheDirectory();
+    std::string folder;
+    if (caches) {
+        const glib::GUniquePtr<char> path(
+            g_build_filename(caches->c_str(), ScriptCacheFolder, nullptr));
+        folder = path.get();
+    }
+    scripts_ = std::make_shared<route::ScriptCache>(folder, ScriptCacheBytes);
     ServeScriptSchemes(engine_->Context(), routes_, spelling_, scripts_);
     LoadWebExtension(engine_->Context());
     return *engine_;

@@ -35,6 +35,9 @@ class WebKitEngine {
 
     WebKitWebContext* Context() const { return context_.get(); }
 
+    // The folder of the engine's caches; nothing where they stay in memory.
+    const std::optional<std::string>& CacheDirectory() const { return storage_.cacheDir; }
+
     // When the last resource of any page made here finished loading, in microseconds of the
     // monotonic clock; 0 before the first. Shared, so that it outlives whichever of the engine
     // and its last view goes first.

@@ -123,7 +123,8 @@ std::optional<std::vector<WebsiteRecord>> WebKitSiteStore::Records() {
             auto record = std::find_if(records.begin(), records.end(),
                                        [&](const WebsiteRecord& r) { return r.site == site; });
             if (record == records.end()) record = records.insert(records.end(), {site, 0});
-            record->kinds = record->kinds | DataKind::MemoryCache;
+            // The program keeps its copies of the launcher's script files on disk.
+            record->kinds = record->kinds | DataKind::DiskCache;
         }
     }
     g_debug("website data: %zu records walked", records.size());

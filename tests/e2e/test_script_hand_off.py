@@ -199,10 +199,6 @@ class ScriptHandOffTest(harness.E2ETestCase):
                 finally:
                     self.stop_all()
 
-    # FIXME: the engine fetches a routed script as a download, and a download of this engine
-    # carries no header of the program's (webkit_web_view_download_uri takes an address alone),
-    # so the Referer the engine gave the routed request stops at the program.
-    @unittest.expectedFailure
     def test_a_routed_script_carries_the_referer_the_page_would_send(self):
         # An image goes the engine's own way: its Referer is what the page's referrer policy
         # gives, for a file of the page's own origin and for one of another.

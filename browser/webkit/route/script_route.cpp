@@ -95,10 +95,15 @@ ScriptFetch DecideScriptFetch(const RoutedRequest& request, std::string_view rou
         // file of, and no more than the engine's rules give it for that origin's own address.
         return ScriptFetch::Refused;
     }
-    // A module of another origin goes without cookies in a browser; a classic script file of
-    // another site with only some of them, of which the program can choose none.
-    return RelationOf(request) == Relation::CrossSite ? ScriptFetch::WithoutCookies
-                                                      : ScriptFetch::WithCookies;
+    // A module, or a script file the page asked for with CORS, goes with cookies only to the
+    // page's own origin; a classic script file with those of the site's cookies that a browser
+    // sends to it from this page (the cookie rules decide which).
+    // What the page asks of the schemes itself (no fetch metadata) goes with cookies only to its
+    // own origin, as before.
+    const bool ownOriginOnly = InCorsMode(request) || !HasFetchMetadata(request);
+    if (ownOriginOnly && RelationOf(request) != Relation::SameOrigin)
+        return ScriptFetch::WithoutCookies;
+    return ScriptFetch::WithCookies;
 }
 
 bool ResourcePolicyAllows(std::string_view policy, const RoutedRequest& request) {

@@ -58,14 +58,13 @@ struct RoutedRequest {
 };
 
 // How the program fetches a routed script file: as a browser would for the page that asked, or
-// not at all. The program can fetch with every cookie of the site or with none, so where a
-// browser would send only some (a script of another site) or none (a module of another origin),
-// it sends none.
+// not at all.
 enum class ScriptFetch {
     // Not the extension's, not a script file, or not a GET: a network error.
     Refused,
-    // A file of the page's own site (a module: of its own origin).
+    // With the cookies that a browser sends with it from the page (by their SameSite rule).
     WithCookies,
+    // Without cookies: a module, or a file asked for with CORS, of another origin.
     WithoutCookies,
 };
 

@@ -116,9 +116,9 @@ TEST(ScriptRoute, OnlyWhatTheExtensionRoutedIsServedAndWithTheCookiesABrowserWou
     const Case cases[] = {
         {"a script file of the page's own origin", OwnScript(), ScriptFetch::WithCookies},
         {"of its own site", with([](auto& r) { r.site = "same-site"; }), ScriptFetch::WithCookies},
-        {"of another site: none of the site's cookies",
-         with([](auto& r) { r.site = "cross-site"; }), ScriptFetch::WithoutCookies},
-        {"no word of the site", with([](auto& r) { r.site = ""; }), ScriptFetch::WithoutCookies},
+        // Which of the site's cookies go is the cookie rules' to say (SameSite=None ones).
+        {"of another site", with([](auto& r) { r.site = "cross-site"; }), ScriptFetch::WithCookies},
+        {"no word of the site", with([](auto& r) { r.site = ""; }), ScriptFetch::WithCookies},
         {"a module of the page's own origin", with([](auto& r) {
              r.mode = "cors";
              r.origin = "http://p:8080";
