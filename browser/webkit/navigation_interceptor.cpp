@@ -5,6 +5,7 @@
 
 #include "browser/navigation/header_lines.h"
 #include "browser/navigation/own_addresses.h"
+#include "browser/navigation/referrer_policy.h"
 #include "browser/webkit/navigation/navigation_script.h"
 #include "browser/webkit/navigation/post_body.h"
 #include "browser/webkit/navigation/post_replay_page.h"
@@ -85,8 +86,9 @@ void NavigationInterceptor::InstallNavigationScript() {
     const std::string signal = std::string("script-message-received::") + ScriptChannel;
     g_signal_connect(content, signal.c_str(), G_CALLBACK(script_message_cb), this);
     webkit_user_content_manager_register_script_message_handler(content, ScriptChannel);
-    const auto source = navigation::NavigationScript(PageScriptText("navigation_script.js"),
-                                                     ScriptChannel, scriptKey_, spelling_);
+    const auto source =
+        navigation::NavigationScript(PageScriptText("navigation_script.js"), ScriptChannel,
+                                     scriptKey_, spelling_, routes_.Schemes());
     if (!source) g_error("the navigation script has lost a placeholder");
     const GOwnedPtr<WebKitUserScript, webkit_user_script_unref> script(
         webkit_user_script_new(source->c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
@@ -263,6 +265,29 @@ bool NavigationInterceptor::DecideNavigation(WebKitNavigationPolicyDecision* dec
     return true;
 }
 
+std::string NavigationInterceptor::PageReferrerPolicy(std::string_view metaRules) const {
+    // The page's header first; then each rule its meta tags and the form state, the last one
+    // the engine knows winning.
+    std::string rule;
+    WebKitWebResource* page = webkit_web_view_get_main_resource(view_);
+    WebKitURIResponse* response = page ? webkit_web_resource_get_response(page) : nullptr;
+    SoupMessageHeaders* headers =
+        response ? webkit_uri_response_get_http_headers(response) : nullptr;
+    if (const char* stated =
+            headers ? soup_message_headers_get_list(headers, "Referrer-Policy") : nullptr) {
+        rule = navigation::ReadReferrerPolicy(stated, navigation::PolicySource::Header);
+    }
+    while (!metaRules.empty()) {
+        const auto end = metaRules.find('\n');
+        std::string known = navigation::ReadReferrerPolicy(metaRules.substr(0, end),
+                                                           navigation::PolicySource::MetaTag);
+        if (!known.empty()) rule = std::move(known);
+        if (end == std::string_view::npos) break;
+        metaRules = metaRules.substr(end + 1);
+    }
+    return rule;
+}
+
 BeforeNavigateArgs NavigationInterceptor::NavigationArgs(const std::string& engineUrl,
                                                          WebKitURIRequest* request,
                                                          bool formSubmission) {
@@ -284,6 +309,9 @@ BeforeNavigateArgs NavigationInterceptor::NavigationArgs(const std::string& engi
         if (!form->page.empty()) args.data.headers += navigation::HeaderLine("Referer", form->page);
         if (!form->origin.empty())
             args.data.headers += navigation::HeaderLine("Origin", form->origin);
+        // And the page's rule for its Referer, which it sends the post by.
+        const std::string rule = PageReferrerPolicy(form->referrerRules);
+        if (!rule.empty()) args.data.headers += navigation::HeaderLine("Referrer-Policy", rule);
     } else if (navigation::IsProgramAddress(args.url, spelling_.Scheme())) {
         // The engine leaves the fields out of an address it cannot parse, and in its own
         // spelling of the refused address they would replace the query of the address after it.

@@ -82,6 +82,9 @@ class NavigationInterceptor {
     bool DecideNavigation(WebKitNavigationPolicyDecision* decision);
     void OnPageReport(const navigation::PageReport& report);
     // What the program is told about a navigation the engine is about to make.
+    // The rule the shown page states for its Referer (its header, then `metaRules`, its meta
+    // tags' and its form's, one a line); empty for the engine's default.
+    std::string PageReferrerPolicy(std::string_view metaRules) const;
     BeforeNavigateArgs NavigationArgs(const std::string& engineUrl, WebKitURIRequest* request,
                                       bool formSubmission);
     void LoadPost(const std::string& url, const NavigationData& data);

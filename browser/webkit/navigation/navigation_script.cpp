@@ -6,13 +6,17 @@
 namespace browser::navigation {
 
 std::optional<std::string> NavigationScript(std::string_view script, std::string_view channel,
-                                            std::string_view key, const AddressSpelling& spelling) {
-    return FillScript(script, {{"channel", ScriptStringLiteral(channel)},
-                               {"key", ScriptStringLiteral(key)},
-                               {"pageSpelling", ScriptStringLiteral(spelling.PageSpelling())},
-                               {"engineSpelling", ScriptStringLiteral(spelling.EngineSpelling())},
-                               {"scheme", ScriptStringLiteral(spelling.Scheme())},
-                               {"schemeEnd", ScriptStringLiteral(spelling.SchemeEnd())}});
+                                            std::string_view key, const AddressSpelling& spelling,
+                                            const route::ScriptSchemes& routeSchemes) {
+    return FillScript(script,
+                      {{"channel", ScriptStringLiteral(channel)},
+                       {"key", ScriptStringLiteral(key)},
+                       {"pageSpelling", ScriptStringLiteral(spelling.PageSpelling())},
+                       {"engineSpelling", ScriptStringLiteral(spelling.EngineSpelling())},
+                       {"scheme", ScriptStringLiteral(spelling.Scheme())},
+                       {"schemeEnd", ScriptStringLiteral(spelling.SchemeEnd())},
+                       {"routeSchemes", "[" + ScriptStringLiteral(routeSchemes.http) + ", " +
+                                            ScriptStringLiteral(routeSchemes.https) + "]"}});
 }
 
 }  // namespace browser::navigation

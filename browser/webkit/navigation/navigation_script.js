@@ -141,6 +141,71 @@
     };
     window.open = disguise(openWrapper, open);
 
+    // Script files reach the page through the browser's own schemes, at their own address
+    // under the browser's scheme. What the page is told of their errors names them by their own
+    // address, as it would be told without the route: the file of an error event, the error's
+    // stack, and the file window.onerror is given.
+    var routedPrefixes = [settings.routeSchemes[0] + '://', settings.routeSchemes[1] + '://'];
+    var webPrefixes = ['http://', 'https://'];
+    var split = String.prototype.split, join = Array.prototype.join;
+    function ownAddresses(text) {
+        if (typeof text !== 'string') return text;
+        for (var i = 0; i < routedPrefixes.length; i++) {
+            if (text.indexOf(routedPrefixes[i]) >= 0) {
+                text = apply(join, apply(split, text, [routedPrefixes[i]]), [webPrefixes[i]]);
+            }
+        }
+        return text;
+    }
+    function ownStack(error) {
+        try {
+            if (error && typeof error === 'object' && typeof error.stack === 'string') {
+                var stack = ownAddresses(error.stack);
+                if (stack !== error.stack) error.stack = stack;
+            }
+        } catch (e) {
+            // An error object the page froze keeps its stack as it is.
+        }
+    }
+    (function () {
+        var filename = Object.getOwnPropertyDescriptor(ErrorEvent.prototype, 'filename');
+        if (filename && filename.get && filename.configurable) {
+            var getter = filename.get;
+            filename.get = disguise(function () {
+                return ownAddresses(apply(getter, this, []));
+            }, getter);
+            defineProperty(ErrorEvent.prototype, 'filename', filename);
+        }
+        // First of all listeners, so that every other one sees the error's own addresses.
+        window.addEventListener('error', function (event) { ownStack(event.error); }, true);
+        window.addEventListener('unhandledrejection', function (event) {
+            ownStack(event.reason);
+        }, true);
+        var onerror = Object.getOwnPropertyDescriptor(window, 'onerror');
+        if (!onerror || !onerror.set || !onerror.configurable) return;
+        var setHandler = onerror.set, getHandler = onerror.get;
+        var handler = null;
+        defineProperty(window, 'onerror', {
+            get: disguise(function () {
+                var current = apply(getHandler, this, []);
+                return handler && current === handler.wrapper ? handler.page : current;
+            }, getHandler),
+            set: disguise(function (page) {
+                if (typeof page !== 'function') {
+                    handler = null;
+                    return apply(setHandler, this, [page]);
+                }
+                var wrapper = function (message, file, line, column, error) {
+                    return apply(page, this, [message, ownAddresses(file), line, column, error]);
+                };
+                handler = {page: page, wrapper: wrapper};
+                return apply(setHandler, this, [wrapper]);
+            }, setHandler),
+            enumerable: onerror.enumerable,
+            configurable: true
+        });
+    })();
+
     // Decoded strings: a string that does not spell the refused address comes back as it was.
     function rewriteResult(owner, name) {
         var original = owner && owner[name];
@@ -243,6 +308,20 @@
         }).join('') + '--' + boundary + '--\r\n';
         return {type: 'multipart/form-data; boundary=' + boundary, body: body};
     }
+    // The rules the page states for its Referer, in the order the engine took them: its meta
+    // tags', then the form's own "noreferrer". The browser keeps the last it knows; the
+    // page's Referrer-Policy header comes before all of them.
+    function referrerRules(form) {
+        try {
+            var rules = [];
+            var metas = document.querySelectorAll('meta[name="referrer" i][content]');
+            for (var i = 0; i < metas.length; i++) rules.push(metas[i].content);
+            if (form.relList && form.relList.contains('noreferrer')) rules.push('no-referrer');
+            return rules.join('\n');
+        } catch (e) {
+            return '';
+        }
+    }
     function reportForm(event) {
         var form = event.target;
         if (!(form instanceof HTMLFormElement) || !event.formData) return;
@@ -258,7 +337,7 @@
             // Referer and Origin, and does not tell either.
             send({key: key, kind: 'form', action: String(action), method: method,
                   type: serialized.type, body: btoa(serialized.body), page: location.href,
-                  origin: location.origin});
+                  origin: location.origin, referrerRules: referrerRules(form)});
         } catch (e) {
             // A report that cannot be made leaves the submission as the engine makes it.
         }
@@ -274,5 +353,6 @@
     pageSpelling: $pageSpelling,  // the refused address as pages spell it...
     engineSpelling: $engineSpelling,  // ...and as the engine takes it
     scheme: $scheme,  // the scheme of the program's own addresses, in lower case
-    schemeEnd: $schemeEnd  // how marked addresses spell the end of their scheme, letter case too
+    schemeEnd: $schemeEnd,  // how marked addresses spell the end of their scheme, letter case too
+    routeSchemes: $routeSchemes  // the browser's schemes for script files: [http, https]
 });

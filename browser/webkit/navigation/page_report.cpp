@@ -55,7 +55,8 @@ std::optional<PageReport> ParsePageReport(const MessageProperty& property, std::
                        std::move(*type),
                        std::move(*body),
                        property("page").value_or(""),
-                       property("origin").value_or("")};
+                       property("origin").value_or(""),
+                       property("referrerRules").value_or("")};
         return report;
     }
     return std::nullopt;

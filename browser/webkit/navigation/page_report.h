@@ -17,6 +17,8 @@ struct FormReport {
     // The address and origin of the page that submits it; empty where the report names none.
     std::string page = {};
     std::string origin = {};
+    // The page's own rules for its Referer (its meta tags', the form's), one a line, in order.
+    std::string referrerRules = {};
     friend bool operator==(const FormReport&, const FormReport&) = default;
 };
 

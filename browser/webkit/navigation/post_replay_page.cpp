@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include "browser/navigation/header_lines.h"
+#include "browser/navigation/referrer_policy.h"
 #include "browser/page_script.h"
 #include "browser/webkit/navigation/address_origin.h"
 #include "browser/webkit/navigation/script_template.h"
@@ -38,16 +39,19 @@ std::string ReplayFields(const PostForm& form) {
 ReplayStand ReplayStandFor(std::string_view headerLines) {
     std::string referer;
     std::string origin;
+    std::string policy;
     for (const auto& [name, value] : ParseHeaderLines(headerLines)) {
         if (g_ascii_strcasecmp(name.c_str(), "Referer") == 0) referer = value;
         if (g_ascii_strcasecmp(name.c_str(), "Origin") == 0) origin = value;
+        if (g_ascii_strcasecmp(name.c_str(), "Referrer-Policy") == 0)
+            policy = ReadReferrerPolicy(value, PolicySource::Header);
     }
     // An origin of "null" is no site's: neither is the replay page's.
     if (origin != "null") {
         // A Referer names no fragment.
         referer = referer.substr(0, referer.find('#'));
         if (!AddressOrigin(referer).empty() && (origin.empty() || AddressOrigin(referer) == origin))
-            return {referer, true};
+            return {referer, true, policy};
         if (AddressOrigin(origin) == origin && !origin.empty()) return {origin + "/", false};
     }
     return {"about:blank", false};
@@ -59,10 +63,11 @@ std::optional<std::string> PostReplayPage(std::string_view script, std::string_v
                                             {"enctype", ScriptStringLiteral(form.enctype)},
                                             {"fields", ReplayFields(form)}});
     if (!filled) return std::nullopt;
-    // The engine's own rule makes the Referer of the address the page stands at, as it does for
-    // any page that sends a form without a rule of its own.
+    // The page's rule, or the engine's own where it states none, makes the Referer of the
+    // address the page stands at, as it does for the page's own form.
+    const std::string rule = stand.sendsReferer ? stand.referrerPolicy : "no-referrer";
     const std::string referrer =
-        stand.sendsReferer ? "" : "<meta name=\"referrer\" content=\"no-referrer\">";
+        rule.empty() ? "" : "<meta name=\"referrer\" content=\"" + rule + "\">";
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\">" + referrer +
            "</head><body><script>\n" + *filled + "</script></body></html>";
 }

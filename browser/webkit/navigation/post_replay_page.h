@@ -14,11 +14,14 @@ struct ReplayStand {
     // The page's address: the Referer the post names, else its origin (Origin), else
     // about:blank, whose origin is no site's.
     std::string address;
-    // Whether the replayed post sends a Referer: then by the engine's own rule, from `address`.
+    // Whether the replayed post sends a Referer: then from `address`, by the page's rule.
     bool sendsReferer = false;
+    // The page's rule for its Referer; empty for the engine's default.
+    std::string referrerPolicy = {};
 };
 
-// Where the replay of a post with these request header lines stands.
+// Where the replay of a post with these request header lines stands. The lines name the page's
+// Referer, its Origin, and its Referrer-Policy if it stated one.
 ReplayStand ReplayStandFor(std::string_view headerLines);
 
 // A page that posts `form` to `url` as soon as it is parsed, by the replay script

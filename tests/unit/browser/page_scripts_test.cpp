@@ -82,11 +82,13 @@ TEST(NavigationScript, TheShippedScriptTakesItsSettings) {
     ASSERT_FALSE(source.empty());
     const AddressSpelling spelling(
         {std::string(core::ProgramScheme), std::string(core::LoadGameAfterScheme), "lient"});
-    const auto script = browser::navigation::NavigationScript(source, "channel'1", "k3y", spelling);
+    const auto script = browser::navigation::NavigationScript(source, "channel'1", "k3y", spelling,
+                                                              {"p-http", "p-https"});
     ASSERT_TRUE(script);
     for (const char* setting :
          {"channel: 'channel\\'1'", "key: 'k3y'", "pageSpelling: '//loadgame|'",
-          "engineSpelling: '//loadgame?|'", "scheme: 'client'", "schemeEnd: 'lient'"}) {
+          "engineSpelling: '//loadgame?|'", "scheme: 'client'", "schemeEnd: 'lient'",
+          "routeSchemes: ['p-http', 'p-https']"}) {
         EXPECT_NE(script->find(setting), std::string::npos) << setting;
     }
     // The backend's script knows no address of the program's: it is told them.
@@ -174,6 +176,23 @@ TEST(PostReplay, ThePageStandsWhereThePageThatPostedStood) {
     ASSERT_TRUE(sending && silent);
     EXPECT_EQ(sending->find("<meta name=\"referrer\""), std::string::npos);
     EXPECT_NE(silent->find("<meta name=\"referrer\" content=\"no-referrer\">"), std::string::npos);
+
+    // The page's own rule goes with the post, and only a rule the engines know.
+    const char* headers = "Referer: http://p/login\r\nOrigin: http://p\r\n";
+    for (const auto& [line, rule] : std::vector<std::pair<std::string, std::string>>{
+             {"Referrer-Policy: origin\r\n", "origin"},
+             {"Referrer-Policy: unsafe-url, no-such-rule\r\n", "unsafe-url"},
+             {"Referrer-Policy: \"><script>\r\n", ""},
+             {"", ""}}) {
+        SCOPED_TRACE(line);
+        const auto stand = ReplayStandFor(headers + line);
+        EXPECT_EQ(stand.referrerPolicy, rule);
+        const auto page = browser::navigation::PostReplayPage(source, "http://g/", form, stand);
+        ASSERT_TRUE(page);
+        const std::string meta = "<meta name=\"referrer\" content=\"" + rule + "\">";
+        EXPECT_EQ(page->find("<meta name=\"referrer\""),
+                  rule.empty() ? std::string::npos : page->find(meta));
+    }
 }
 
 }  // namespace
