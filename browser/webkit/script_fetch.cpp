@@ -105,6 +105,7 @@ void Fetching::sent_cb(GObject* source, GAsyncResult* result, gpointer data) {
         self->Finish(std::move(answer));
         return;
     }
+    answer.url = self->url_;
     answer.status = soup_message_get_status(self->message_.get());
     answer.headers.reset(
         soup_message_headers_ref(soup_message_get_response_headers(self->message_.get())));

@@ -17,6 +17,8 @@ struct FetchAnswer {
     glib::GOwnedPtr<SoupMessageHeaders, soup_message_headers_unref> headers;
     std::string body;
     glib::GOwnedPtr<GError, g_error_free> error;
+    // Where the answer came from at last, after any redirects.
+    std::string url;
 };
 
 // The cookies of a fetch: what goes to each address it reaches, and what becomes of those that

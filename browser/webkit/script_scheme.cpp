@@ -235,6 +235,15 @@ void ScriptScheme::Fetched(WebKitURISchemeRequest* request, const Asker& asker, 
         webkit_uri_scheme_request_finish_error(request, error.get());
         return;
     }
+    // The page never learns that the file came from elsewhere: it takes it as the original's.
+    // A file of another origin may reach it so only where it would tell the page no more than
+    // its own original would have.
+    if (!route::RedirectKeepsItsStanding(asker.Request(), answer.url)) {
+        g_message("script %s: refused, as it was redirected to %s, of another origin",
+                  asker.original.c_str(), answer.url.c_str());
+        FailAsNetworkError(request, webkit_uri_scheme_request_get_uri(request));
+        return;
+    }
     const auto received = std::chrono::system_clock::now();
     if (answer.status == 304 && stored) {
         g_debug("script %s: the program's copy, still good", asker.original.c_str());

@@ -198,6 +198,20 @@ class LoginLoadsTest(harness.E2ETestCase):
         events = [r["file"] for r in self.site.reports() if r["type"] == "event"]
         self.assertEqual(events, [f"{ORIGIN}/broken.js", ""])
 
+    def test_a_page_gains_nothing_by_redirecting_its_own_script_to_another_site(self):
+        # In a browser the file would run muted, as the other site's; the page sees only the
+        # address it asked for, so it is refused rather than taken as the page's own.
+        self.site.routes.files["/moved.js"] = lambda r: harness.Response(
+            302, b"", None, [("Location", f"{CDN}/broken.js")])
+        self.cdn.routes.files["/broken.js"] = lambda r: script("throw new Error('secret');\n")
+        self.page("<script>window.onerror = function (message) {"
+                  " reportToServer({type: 'error', message: String(message)}); };</script>"
+                  '<script src="/moved.js" onerror="window.ran = [\'refused\']"></script>')
+        program = self.launch(67)
+        self.assertEqual(self.wait_ran(program)["ran"], ["refused"])
+        self.assertIsNotNone(self.cdn.wait_request(lambda r: r.route == "/broken.js", 1))
+        self.assertEqual([r for r in self.site.reports() if r["type"] == "error"], [])
+
     def test_a_page_without_referrer_sends_none_with_its_scripts_nor_its_posted_game(self):
         self.site.add_header("/login.html", "Referrer-Policy", "no-referrer")
         self.site.routes.files["/own.js"] = lambda r: script(ran("/own.js"))

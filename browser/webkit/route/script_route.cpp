@@ -106,6 +106,15 @@ ScriptFetch DecideScriptFetch(const RoutedRequest& request, std::string_view rou
     return ScriptFetch::WithCookies;
 }
 
+bool RedirectKeepsItsStanding(const RoutedRequest& request, std::string_view final) {
+    if (navigation::AddressOrigin(final) == navigation::AddressOrigin(request.original))
+        return true;
+    // A classic script file of another site than the page's stays muted, and under a resource
+    // policy that other sites may take; anything else would gain from the original's standing.
+    return !InCorsMode(request) && HasFetchMetadata(request) &&
+           RelationOf(request) == Relation::CrossSite;
+}
+
 bool ResourcePolicyAllows(std::string_view policy, const RoutedRequest& request) {
     // A file the page may read in full (CORS) is the server's to allow by its CORS headers.
     if (InCorsMode(request)) return true;

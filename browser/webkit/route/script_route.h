@@ -78,6 +78,14 @@ ScriptFetch DecideScriptFetch(const RoutedRequest& request, std::string_view rou
 // such as a module's). Without fetch metadata, that is a request that carries an Origin.
 bool InCorsMode(const RoutedRequest& request);
 
+// Whether the file that a request for the original got at `final`, after redirects, may be
+// given to the page as the original's. The page sees only the routed address, so a file of
+// another origin would be taken with the original's standing: the errors of a file of the
+// page's own origin in full, a resource policy checked against the original, the leave to read
+// it that the program gives a module of the page's own origin. So only a classic script file of
+// another site than the page's may have come from another origin.
+bool RedirectKeepsItsStanding(const RoutedRequest& request, std::string_view final);
+
 // Whether a file served with this Cross-Origin-Resource-Policy (empty: none) may reach the page
 // that asked, as a browser decides it for a script file.
 bool ResourcePolicyAllows(std::string_view policy, const RoutedRequest& request);

@@ -13,6 +13,7 @@ namespace {
 using browser::navigation::AddressOrigin;
 using browser::route::DecideScriptFetch;
 using browser::route::OriginalAddress;
+using browser::route::RedirectKeepsItsStanding;
 using browser::route::ResourcePolicyAllows;
 using browser::route::RoutedAddress;
 using browser::route::RoutedRequest;
@@ -230,6 +231,47 @@ TEST(ScriptRoute, TheServersResourcePolicyHoldsForScriptFiles) {
     EXPECT_TRUE(ResourcePolicyAllows("", bare));
     bare.origin = "http://q";
     EXPECT_TRUE(ResourcePolicyAllows("same-origin", bare));
+}
+
+TEST(ScriptRoute, AFileRedirectedToAnotherOriginIsGivenOnlyWhereItGainsNothing) {
+    struct Case {
+        const char* what;
+        const char* site;
+        const char* mode;
+        const char* origin;
+        const char* final;
+        bool given;
+    };
+    const Case cases[] = {
+        {"the same origin, other path", "same-origin", "no-cors", "", "http://p:8080/v2/start.js",
+         true},
+        // Its errors would reach the page in full, and its resource policy be checked against
+        // the page's own origin.
+        {"the page's own file, now of another site", "same-origin", "no-cors", "",
+         "http://cdn/start.js", false},
+        {"the page's own file, now of another port", "same-origin", "no-cors", "",
+         "http://p:8081/start.js", false},
+        {"a file of its site, now of another", "same-site", "no-cors", "", "http://cdn/start.js",
+         false},
+        {"a file of another site, now of a third", "cross-site", "no-cors", "",
+         "http://cdn2/start.js", true},
+        // The program would give a module of the page's own origin leave to be read.
+        {"a module of the page's origin, now of another", "same-origin", "cors", "http://p:8080",
+         "http://cdn/start.js", false},
+        {"a module of another site, now of a third", "cross-site", "cors", "http://p:8080",
+         "http://cdn2/start.js", false},
+        {"an import of a routed module, now of another origin", "", "", "http://p:8080",
+         "http://cdn/start.js", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RoutedRequest request = OwnScript();
+        request.site = c.site;
+        request.mode = c.mode;
+        request.origin = c.origin;
+        if (std::string_view(c.mode).empty()) request.destination = request.routeKey = "";
+        EXPECT_EQ(RedirectKeepsItsStanding(request, c.final), c.given);
+    }
 }
 
 }  // namespace
