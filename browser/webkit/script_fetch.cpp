@@ -183,6 +183,10 @@ void ScriptFetcher::Fetch(const std::string& url, std::vector<navigation::Header
         // the engine sends it.
         session_ = GRef<SoupSession>::Adopt(soup_session_new_with_options(
             "max-conns-per-host", ConnectionsPerHost, "accept-language-auto", TRUE, nullptr));
+        const GRef<SoupHSTSEnforcer> hsts = GRef<SoupHSTSEnforcer>::Adopt(
+            hstsFile_.empty() ? soup_hsts_enforcer_new()
+                              : soup_hsts_enforcer_db_new(hstsFile_.c_str()));
+        soup_session_add_feature(session_.get(), SOUP_SESSION_FEATURE(hsts.get()));
     }
     Fetching::Start(std::make_unique<Fetching>(GRef<SoupSession>::Share(session_.get()), url,
                                                std::move(headers), std::move(cookies),

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "browser/navigation/header_lines.h"
@@ -35,15 +36,21 @@ struct FetchCookies {
 // names, which is the engine's own setting, and never past a certificate that the system does
 // not trust, as the engine refuses one. The fetch follows redirects itself, so that each address
 // gets its own cookies and no other's, and a Referer that names more than the origin of a page
-// stops at a redirect to another origin.
+// stops at a redirect to another origin. An http address of a site that asked for https only
+// goes over https, as in the engine.
 class ScriptFetcher {
   public:
+    // `hstsFile`: the engine's store of the sites that asked to be reached over https only,
+    // which the fetches keep to and add to as the engine does; empty for one of the run's own.
+    explicit ScriptFetcher(std::string hstsFile) : hstsFile_(std::move(hstsFile)) {}
+
     // Fetches `url` with the request headers `headers` (as the engine sent them for the file) and
     // calls `done` once with the final answer, on the main loop.
     void Fetch(const std::string& url, std::vector<navigation::HeaderField> headers,
                FetchCookies cookies, std::function<void(FetchAnswer)> done);
 
   private:
+    std::string hstsFile_;
     glib::GRef<SoupSession> session_;
 };
 

@@ -86,8 +86,11 @@ route::HeaderOf ReaderOf(const Fields& fields) {
 class ScriptScheme : public std::enable_shared_from_this<ScriptScheme> {
   public:
     ScriptScheme(std::shared_ptr<RoutedPages> routes, const navigation::AddressSpelling& spelling,
-                 std::shared_ptr<route::ScriptCache> cache)
-        : routes_(std::move(routes)), spelling_(spelling), cache_(std::move(cache)) {}
+                 std::shared_ptr<route::ScriptCache> cache, std::string hstsFile)
+        : routes_(std::move(routes)),
+          spelling_(spelling),
+          cache_(std::move(cache)),
+          fetcher_(std::move(hstsFile)) {}
 
     void Serve(WebKitURISchemeRequest* request);
 
@@ -331,10 +334,10 @@ void Register(WebKitWebContext* context, const std::string& scheme,
 
 void ServeScriptSchemes(WebKitWebContext* context, std::shared_ptr<RoutedPages> routes,
                         const navigation::AddressSpelling& spelling,
-                        std::shared_ptr<route::ScriptCache> cache) {
+                        std::shared_ptr<route::ScriptCache> cache, std::string hstsFile) {
     const route::ScriptSchemes schemes = routes->Schemes();
-    const auto handler =
-        std::make_shared<ScriptScheme>(std::move(routes), spelling, std::move(cache));
+    const auto handler = std::make_shared<ScriptScheme>(std::move(routes), spelling,
+                                                        std::move(cache), std::move(hstsFile));
     Register(context, schemes.http, handler);
     Register(context, schemes.https, handler);
 }

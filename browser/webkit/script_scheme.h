@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <string>
 
 #include "browser/webkit/navigation/engine_address.h"
 #include "browser/webkit/route/script_cache.h"
@@ -18,9 +19,10 @@ namespace browser::webkit {
 // and certificate rule; cookies the answer sets go to the engine's store. It arrives as the
 // server sent it, but for the engine's spelling of the refused address in a script file that
 // spells it the page's way. `cache` keeps what the server lets be kept, across starts, and is
-// asked again as the server's caching headers say. The context owns what the handler needs.
+// asked again as the server's caching headers say. `hstsFile` is the engine's store of sites
+// reached over https only (empty: none). The context owns what the handler needs.
 void ServeScriptSchemes(WebKitWebContext* context, std::shared_ptr<RoutedPages> routes,
                         const navigation::AddressSpelling& spelling,
-                        std::shared_ptr<route::ScriptCache> cache);
+                        std::shared_ptr<route::ScriptCache> cache, std::string hstsFile);
 
 }  // namespace browser::webkit

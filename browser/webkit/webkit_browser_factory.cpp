@@ -12,6 +12,15 @@ namespace {
 constexpr std::size_t ScriptCacheBytes = 64 * 1024 * 1024;
 // Where the routed files are kept, next to the engine's own caches, which the purge empties too.
 constexpr const char* ScriptCacheFolder = "routed-scripts";
+// Where the engine keeps the sites that asked to be reached over https only.
+constexpr const char* EngineHstsFile = "hsts-storage.sqlite";
+
+// `name` in the caches' folder; nothing where they stay in memory.
+std::string InCaches(const std::optional<std::string>& caches, const char* name) {
+    if (!caches) return {};
+    const glib::GUniquePtr<char> path(g_build_filename(caches->c_str(), name, nullptr));
+    return path.get();
+}
 
 }  // namespace
 
@@ -36,14 +45,10 @@ WebKitEngine& WebKitBrowserFactory::Engine() {
     // page's markup reaches the program too.
     routes_ = std::make_shared<RoutedPages>(engine_->Context(), programName_);
     const auto& caches = engine_->CacheDirectory();
-    std::string folder;
-    if (caches) {
-        const glib::GUniquePtr<char> path(
-            g_build_filename(caches->c_str(), ScriptCacheFolder, nullptr));
-        folder = path.get();
-    }
-    scripts_ = std::make_shared<route::ScriptCache>(folder, ScriptCacheBytes);
-    ServeScriptSchemes(engine_->Context(), routes_, spelling_, scripts_);
+    scripts_ =
+        std::make_shared<route::ScriptCache>(InCaches(caches, ScriptCacheFolder), ScriptCacheBytes);
+    ServeScriptSchemes(engine_->Context(), routes_, spelling_, scripts_,
+                       InCaches(caches, EngineHstsFile));
     LoadWebExtension(engine_->Context());
     return *engine_;
 }
