@@ -201,6 +201,16 @@ def _warm_game_page() -> bytes:
     return game[:at] + scripts + game[at:] if at >= 0 else scripts + game
 
 
+def warm_login_page() -> bytes:
+    """The login-warm scenario's login page: the demo's login page with the warm-start script
+    files in its head, and the load callback."""
+    login = (SITE / "login.html").read_bytes()
+    scripts = "".join(f'<script src="{path}"></script>\n' for path in WARM_SCRIPT_PATHS).encode()
+    at = login.lower().find(b"</head>")
+    page = login[:at] + scripts + login[at:] if at >= 0 else scripts + login
+    return _with_callbacks(page, heartbeat=False)
+
+
 def _revalidated(request: Request, path: str) -> bool:
     """Whether the client asks for a warm-start script file it holds the current copy of."""
     tags = request.headers.get("if-none-match", "")

@@ -376,6 +376,57 @@ def print_warm_report(contestants: list[Contestant], summary: dict, figures: lis
     print_figures("The program against its targets", figures)
 
 
+# The login-warm scenario
+
+LOGIN_WARM_KEYS = ("ready_ms", "scripts_downloaded", "scripts_revalidated", "cold_ready_ms",
+                   "cold_scripts_downloaded")
+
+
+def summarise_login_warm(runs: list[Run]) -> dict:
+    out = _summarise(runs, LOGIN_WARM_KEYS)
+    good = [r for r in runs if r.ok and not r.warmup]
+    for key in ("scripts_downloaded", "scripts_revalidated"):
+        out[f"{key}_max"] = max((r.metrics[key] for r in good), default=None)
+    out["ready_ms_by_round"] = {str(r.round): r.metrics["ready_ms"] for r in good}
+    return out
+
+
+def login_warm_figures(summary: dict, key: str = "program") -> list[Figure]:
+    prog = summary.get(key)
+    if not prog:
+        return []
+    out = [figure("login warm start: cacheable script files downloaded again (most in a run)",
+                  prog["scripts_downloaded_max"], "files", 0),
+           figure("login warm start: cacheable script files revalidated, 304 (most in a run)",
+                  prog["scripts_revalidated_max"], "files", 0)]
+    floor = summary.get("floor")
+    if floor is not None:
+        out.append(figure("login warm start: exec → login page loaded, program / floor",
+                          ratio(prog["ready_ms_median"], floor["ready_ms_median"]), "x", 1.00,
+                          _paired(prog, floor, "ready_ms")))
+    return out
+
+
+def print_login_warm_report(contestants: list[Contestant], summary: dict, figures: list[Figure],
+                            header: str) -> None:
+    print()
+    print(header)
+    print()
+    cols = ["", "runs", "exec → loaded", "files downloaded", "revalidated",
+            "first start: exec → loaded", "files downloaded"]
+    rows = []
+    for c in contestants:
+        s = summary[c.key]
+        count = lambda v: "—" if v is None else f"{v:.0f}"  # noqa: E731 - local shorthand
+        rows.append([c.label, f"{s['ok']}/{s['attempted']}", fmt(s["ready_ms_median"], "ms"),
+                     count(s["scripts_downloaded_max"]), count(s["scripts_revalidated_max"]),
+                     fmt(s["cold_ready_ms_median"], "ms"),
+                     count(s["cold_scripts_downloaded_median"])])
+    print_table(cols, rows)
+    print("(times: medians of the runs; files: the most in any run, first start: the median)")
+    print_figures("The program against its targets", figures)
+
+
 # The wrapper-cost scenario
 
 # The decoding functions a page may call in a loop, as wrapper-calls.html names them, and the

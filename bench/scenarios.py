@@ -16,13 +16,15 @@ import report
 from accounting import cpu_over, memory_text, take_memory
 from bench_site import (BEACON_PATH, CALLS_MARK_PATH, CALLS_PATH, GAME_PATH, GAME_URL, HANDOFF_PATH,
                         HEARTBEAT_PATH, HOST, PAGE_URL, PORT, WARM_FILES, WARM_GAME_PATH,
-                        WARM_GAME_URL, WARM_SCRIPTS, Arrival, holds_socket)
+                        WARM_GAME_URL, WARM_SCRIPTS, Arrival, holds_socket, warm_login_page)
 from contestants import (FLOOR_LOGIN, GAME_GEOMETRY, LAUNCHER_GEOMETRY, Contestant, Run, RunFailed,
                          Session)
 from testkit import memory, processes
 from window_watch import WindowWatch
 
 HANDOFF_PAGE = Path(__file__).resolve().parent / "handoff-login.html"
+# The login page's path, which the program has compiled in (PAGE_URL).
+LOGIN_PATH = "/login.html"
 CALLS_PAGE = Path(__file__).resolve().parent / "wrapper-calls.html"
 
 LOAD_TIMEOUT_S = 30.0
@@ -560,6 +562,80 @@ class WarmScenario(Scenario):
         report.print_warm_report(contestants, summary, figures, self.describe(runs))
 
 
+class LoginWarmScenario(Scenario):
+    """A second start on the profile of the first, to the login page: a login page whose six
+    script files any cache may keep for a day. The program's launcher takes them through its
+    own route and the program's cache of them, the floor through the engine's own cache.
+    Measured in the second start: which files came again from the server, and the time to the
+    login page's load event."""
+
+    name = "login-warm"
+    default_runs = 5
+    deferred = True
+
+    def addresses(self) -> str:
+        return f"login page {PAGE_URL} with {WARM_SCRIPTS} cacheable script files"
+
+    def describe(self, runs: int) -> str:
+        return (f"Login warm start: a second start on the first one's profile, to the login page "
+                f"loaded with its {WARM_SCRIPTS} cacheable script files, {runs} runs each")
+
+    def pages(self, contestant: Contestant) -> dict[str, bytes]:
+        return {LOGIN_PATH: warm_login_page()}
+
+    def measure(self, s: Session, run: Run) -> None:
+        assert s.start_again is not None
+        timelines = []
+        try:
+            first = self._one_start(s)
+            timelines.append(("first start", _timeline(s)))
+            if first["scripts_downloaded"] != WARM_SCRIPTS:
+                raise RunFailed(f"the first start downloaded {first['scripts_downloaded']:.0f} of "
+                                f"the {WARM_SCRIPTS} script files")
+            run.metrics.update({f"cold_{key}": value for key, value in first.items()})
+            time.sleep(WARM_WRITE_S)
+            s.start_again({LOGIN_PATH: warm_login_page()})
+            run.metrics.update(self._one_start(s))
+            timelines.append(("second start", _timeline(s)))
+        finally:
+            if len(timelines) < 2:
+                timelines.append(("first start" if not timelines else "second start", _timeline(s)))
+            run.requests = [(ms, f"{what} ({start})") for start, line in timelines
+                            for ms, what in line]
+
+    def _one_start(self, s: Session) -> dict[str, float]:
+        watch = Arrivals(s)
+        loaded = watch.first(lambda a: a.path == BEACON_PATH and a.page == LOGIN_PATH,
+                             s.started + LOAD_TIMEOUT_S,
+                             f"login page not loaded in time (requests: "
+                             f"{_requests_text(watch.seen(lambda a: True))})",
+                             "before the login page loaded", check=False)
+        if not watch.mine(loaded):
+            raise RunFailed("requests of another program came in between; run the bench in a "
+                            "network of its own")
+        time.sleep(WARM_LATE_S)
+        files = watch.seen(lambda a: a.path in WARM_FILES)
+        return {"ready_ms": (loaded.at - s.started) * 1000.0,
+                "scripts_downloaded": float(sum(not a.revalidated for a in files)),
+                "scripts_revalidated": float(sum(a.revalidated for a in files))}
+
+    def line(self, run: Run) -> str:
+        m = run.metrics
+        return (f"second start: login ready {m['ready_ms']:5.0f} ms   files downloaded "
+                f"{m['scripts_downloaded']:.0f}, revalidated {m['scripts_revalidated']:.0f}   "
+                f"(first start: login ready {m['cold_ready_ms']:5.0f} ms)")
+
+    def summarise(self, runs: list[Run]) -> dict:
+        return report.summarise_login_warm(runs)
+
+    def figures(self, summary: dict, key: str) -> list[report.Figure]:
+        return report.login_warm_figures(summary, key)
+
+    def report(self, contestants: list[Contestant], summary: dict, figures: list[report.Figure],
+               runs: int) -> None:
+        report.print_login_warm_report(contestants, summary, figures, self.describe(runs))
+
+
 def _cpu_ns(before: dict[tuple[int, int], int], after: dict[tuple[int, int], int]) -> int:
     """The CPU time the threads took between two readings of memory.task_cpu_ns."""
     return sum(ns - before.get(task, 0) for task, ns in after.items())
@@ -698,4 +774,4 @@ class WrapperScenario(Scenario):
 
 
 SCENARIOS = {c.name: c for c in (StartupScenario, HandoffScenario, WarmScenario,
-                                     WrapperScenario)}
+                                     LoginWarmScenario, WrapperScenario)}

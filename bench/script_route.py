@@ -12,9 +12,9 @@ is the same bytes.
 Rounds alternate which goes first. For each run: the time from just before the process is
 started to the page's load event (the page calls back to our server), and, from the server's
 side, when the page and its first and last script file were asked for. Whether a script file
-came through the route shows on the server: the engine's own requests for a page's script
-say `Sec-Fetch-Dest: script`, the program's fetches do not; a run whose files did not come the
-way its contestant should take them fails.
+came through the route shows in the page: each file spells the hand-off address, which the
+route gives the engine's spelling, and the page tells the server how many did once loaded; a
+run whose files did not come the way its contestant should take them fails.
 
     /usr/bin/python3 bench/script_route.py --program build/release/bench/tessarin-bench --runs 9
 
@@ -30,6 +30,7 @@ import statistics
 import sys
 import tempfile
 import threading
+import time
 from dataclasses import dataclass
 from pathlib import Path
 
@@ -48,12 +49,21 @@ SCRIPTS = 8
 SCRIPT_BYTES = 20 * 1024
 LOAD_TIMEOUT_S = 30.0
 TARGET = 1.05
+VIA_TIMEOUT_S = 5.0
+
+
+# The hand-off address as a page spells it: the route gives a file that spells it the engine's
+# spelling, so a file that reached the page with it came through the route.
+MARKED = "client://loadgame|http://127.0.0.1:18766/game.html"
+# The login page tells the server how many of its files came through the route, once loaded.
+VIA_PATH = "/__via"
 
 
 def script_file(number: int) -> bytes:
     """A bundle of exactly `SCRIPT_BYTES` bytes that does a little work when it runs."""
     head = b"(function () {\n  var table = ["
-    tail = f"];\n  window.bundle{number} = table.length;\n}})();\n".encode()
+    tail = (f"];\n  window.bundle{number} = table.length;\n"
+            f"  window.via{number} = {MARKED!r};\n}})();\n").encode()
     items = bytearray()
     i = 0
     while True:
@@ -68,14 +78,20 @@ def script_file(number: int) -> bytes:
 
 def login_page() -> bytes:
     scripts = "".join(f'<script src="/js/bundle{n}.js"></script>\n' for n in range(SCRIPTS))
+    via = ("<script>addEventListener('load', function () { var n = 0;"
+           f" for (var i = 0; i < {SCRIPTS}; i++) if (window['via' + i].indexOf('?|') >= 0) n++;"
+           f" fetch('{VIA_PATH}?' + n); }});</script>\n")
     return (b"<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Sign in</title>\n"
-            + scripts.encode() + b"</head><body><p>Sign in</p>\n" + BEACON + b"</body></html>\n")
+            + scripts.encode() + b"</head><body><p>Sign in</p>\n" + via.encode() + BEACON
+            + b"</body></html>\n")
 
 
 @dataclass
 class Arrivals:
     page: float | None = None
-    scripts: list[tuple[float, bool]] | None = None  # (arrival, the engine's own request)
+    scripts: list[float] | None = None
+    # How many of the files came through the route, as the page tells once loaded.
+    routed: int | None = None
 
 
 class ScriptSite:
@@ -95,7 +111,7 @@ class ScriptSite:
             self.arrivals = Arrivals(None, [])
 
     def serve(self, request: Request) -> Response:
-        if request.route == BEACON_PATH:
+        if request.route in (BEACON_PATH, VIA_PATH):
             return Response(204)
         headers = [("Cache-Control", "no-store")]
         if request.route == "/login.html":
@@ -115,12 +131,14 @@ class ScriptSite:
             if request.route == "/login.html" and self.arrivals.page is None:
                 self.arrivals.page = request.at
             elif request.route in self.files:
-                own = request.headers.get("sec-fetch-dest", "").lower() == "script"
-                self.arrivals.scripts.append((request.at, own))
+                self.arrivals.scripts.append(request.at)
+            elif request.route == VIA_PATH and request.query.isdigit():
+                self.arrivals.routed = int(request.query)
 
     def taken(self) -> Arrivals:
         with self.lock:
-            return Arrivals(self.arrivals.page, list(self.arrivals.scripts or []))
+            return Arrivals(self.arrivals.page, list(self.arrivals.scripts or []),
+                            self.arrivals.routed)
 
     def close(self) -> None:
         self.server.close()
@@ -143,14 +161,20 @@ class RouteScenario:
         if arrivals.page is None or len(arrivals.scripts or []) != SCRIPTS:
             raise RunFailed(f"the server saw the page {'once' if arrivals.page else 'never'} "
                             f"and {len(arrivals.scripts or [])} of {SCRIPTS} script files")
+        deadline = time.monotonic() + VIA_TIMEOUT_S
+        while arrivals.routed is None and time.monotonic() < deadline:
+            time.sleep(0.02)
+            arrivals = self.site.taken()
+        if arrivals.routed is None:
+            raise RunFailed("the login page never told how its script files came")
         routed = s.contestant == "route"
-        engine_own = sum(1 for _at, own in arrivals.scripts if own)
-        if routed and engine_own:
-            raise RunFailed(f"{engine_own} script files did not come through the route")
-        if not routed and engine_own != SCRIPTS:
-            raise RunFailed(f"{SCRIPTS - engine_own} script files came through a route "
-                            "that should not be there")
-        times = sorted(at for at, _own in arrivals.scripts)
+        if routed and arrivals.routed != SCRIPTS:
+            raise RunFailed(f"{SCRIPTS - arrivals.routed} script files did not come through "
+                            "the route")
+        if not routed and arrivals.routed:
+            raise RunFailed(f"{arrivals.routed} script files came through a route that should "
+                            "not be there")
+        times = sorted(arrivals.scripts)
         ms = lambda at: (at - s.started) * 1000.0  # noqa: E731 - local shorthand
         run.metrics.update(load_ms=ms(loaded), page_ms=ms(arrivals.page),
                            first_script_ms=ms(times[0]), last_script_ms=ms(times[-1]))
