@@ -420,6 +420,31 @@ WARM_WRITE_S = 1.5
 WARM_LATE_S = 0.3
 
 
+def measure_two_starts(s: Session, run: Run, one_start: Callable[[Session], dict[str, float]],
+                       pages_again: Callable[[], dict[str, bytes]]) -> None:
+    """A warm scenario's run: `one_start` measures a first start, which must download every
+    warm-start file, and then a second one on its profile, served `pages_again()`; the first's
+    figures are kept as cold_*, the second's as they are, and the requests of both."""
+    assert s.start_again is not None
+    timelines = []
+    try:
+        first = one_start(s)
+        timelines.append(("first start", _timeline(s)))
+        if first["scripts_downloaded"] != WARM_SCRIPTS:
+            raise RunFailed(f"the first start downloaded {first['scripts_downloaded']:.0f} of "
+                            f"the {WARM_SCRIPTS} script files")
+        run.metrics.update({f"cold_{key}": value for key, value in first.items()})
+        time.sleep(WARM_WRITE_S)
+        s.start_again(pages_again())
+        run.metrics.update(one_start(s))
+        timelines.append(("second start", _timeline(s)))
+    finally:
+        if len(timelines) < 2:
+            timelines.append(("first start" if not timelines else "second start", _timeline(s)))
+        run.requests = [(ms, f"{what} ({start})") for start, line in timelines
+                        for ms, what in line]
+
+
 class WarmScenario(Scenario):
     """A second start on the profile of the first: a game page whose six script files any cache
     may keep for a day, reached by the program through its login page and the hand-off, by the
@@ -473,25 +498,10 @@ class WarmScenario(Scenario):
         return {}
 
     def measure(self, s: Session, run: Run) -> None:
-        assert s.start_again is not None
-        timelines = []
-        try:
-            first = self._one_start(s)
-            timelines.append(("first start", _timeline(s)))
-            if first["scripts_downloaded"] != WARM_SCRIPTS:
-                raise RunFailed(f"the first start downloaded {first['scripts_downloaded']:.0f} of "
-                                f"the {WARM_SCRIPTS} script files")
-            run.metrics.update({f"cold_{key}": value for key, value in first.items()})
-            time.sleep(WARM_WRITE_S)
+        def pages_again() -> dict[str, bytes]:
             self.start = 2
-            s.start_again(self._pages(s.contestant, s.is_program))
-            run.metrics.update(self._one_start(s))
-            timelines.append(("second start", _timeline(s)))
-        finally:
-            if len(timelines) < 2:
-                timelines.append(("first start" if not timelines else "second start", _timeline(s)))
-            run.requests = [(ms, f"{what} ({start})") for start, line in timelines
-                            for ms, what in line]
+            return self._pages(s.contestant, s.is_program)
+        measure_two_starts(s, run, self._one_start, pages_again)
 
     def _one_start(self, s: Session) -> dict[str, float]:
         watch = Arrivals(s)
@@ -584,24 +594,7 @@ class LoginWarmScenario(Scenario):
         return {LOGIN_PATH: warm_login_page()}
 
     def measure(self, s: Session, run: Run) -> None:
-        assert s.start_again is not None
-        timelines = []
-        try:
-            first = self._one_start(s)
-            timelines.append(("first start", _timeline(s)))
-            if first["scripts_downloaded"] != WARM_SCRIPTS:
-                raise RunFailed(f"the first start downloaded {first['scripts_downloaded']:.0f} of "
-                                f"the {WARM_SCRIPTS} script files")
-            run.metrics.update({f"cold_{key}": value for key, value in first.items()})
-            time.sleep(WARM_WRITE_S)
-            s.start_again({LOGIN_PATH: warm_login_page()})
-            run.metrics.update(self._one_start(s))
-            timelines.append(("second start", _timeline(s)))
-        finally:
-            if len(timelines) < 2:
-                timelines.append(("first start" if not timelines else "second start", _timeline(s)))
-            run.requests = [(ms, f"{what} ({start})") for start, line in timelines
-                            for ms, what in line]
+        measure_two_starts(s, run, self._one_start, lambda: {LOGIN_PATH: warm_login_page()})
 
     def _one_start(self, s: Session) -> dict[str, float]:
         watch = Arrivals(s)

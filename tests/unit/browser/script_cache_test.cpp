@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/glib/temp_folder.h"
 #include "text/ascii_text.h"
 
 namespace {
@@ -187,24 +188,6 @@ CachedScript Script(std::size_t size, char fill = 'x') {
 const Headers NoHeaders;
 const Headers FreshForAMinute = {{"Cache-Control", "max-age=60"}};
 
-// A directory of its own, gone with everything in it at the end.
-class TemporaryDirectory {
-  public:
-    TemporaryDirectory() {
-        char* made = g_dir_make_tmp("script-cache-XXXXXX", nullptr);
-        path_ = made ? made : "";
-        g_free(made);
-    }
-    ~TemporaryDirectory() {
-        std::error_code error;
-        if (!path_.empty()) std::filesystem::remove_all(path_, error);
-    }
-    const std::string& Path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
 std::vector<std::string> FilesIn(const std::string& directory) {
     std::vector<std::string> names;
     std::error_code error;
@@ -228,9 +211,9 @@ void Write(const std::string& path, std::string_view contents) {
 // Every behaviour of the cache, on disk and in memory only.
 class ScriptCacheCopies : public testing::TestWithParam<bool> {
   protected:
-    void SetUp() override { ASSERT_FALSE(directory_.Path().empty()); }
+    void SetUp() override { ASSERT_FALSE(directory_.path().empty()); }
     ScriptCache Cache(std::size_t capacity) {
-        return ScriptCache(GetParam() ? directory_.Path() : "", capacity);
+        return ScriptCache(GetParam() ? directory_.path() : "", capacity);
     }
     // Kept as the server sent it at Served, for a request without headers.
     static StoredScript Keep(ScriptCache& cache, std::string_view address, CachedScript script,
@@ -243,7 +226,7 @@ class ScriptCacheCopies : public testing::TestWithParam<bool> {
         return cache.Find(address, whom, Reader(NoHeaders));
     }
 
-    TemporaryDirectory directory_;
+    TempFolder directory_;
 };
 
 INSTANTIATE_TEST_SUITE_P(ScriptCache, ScriptCacheCopies, testing::Bool(),
@@ -469,12 +452,12 @@ TEST_P(ScriptCacheCopies, APurgeForgetsTheFilesOfTheHostsItNames) {
 
 class ScriptCacheOnDisk : public testing::Test {
   protected:
-    void SetUp() override { ASSERT_FALSE(directory_.Path().empty()); }
-    TemporaryDirectory directory_;
+    void SetUp() override { ASSERT_FALSE(directory_.path().empty()); }
+    TempFolder directory_;
 };
 
 TEST_F(ScriptCacheOnDisk, CopiesOutliveTheRunThatKeptThem) {
-    const std::string directory = directory_.Path() + "/cache/scripts";
+    const std::string directory = directory_.path() + "/cache/scripts";
     const Headers gzip = {{"Accept-Encoding", "gzip"}};
     const Headers varies = {{"ETag", "\"v1\""}, {"Vary", "Accept-Encoding"}};
     CachedScript odd = Script(5);
@@ -513,8 +496,8 @@ TEST_F(ScriptCacheOnDisk, CopiesOutliveTheRunThatKeptThem) {
 }
 
 TEST_F(ScriptCacheOnDisk, WhatAnotherRunKeepsMeanwhileIsFoundAndCounted) {
-    ScriptCache one(directory_.Path(), 1000);
-    ScriptCache other(directory_.Path(), 1000);
+    ScriptCache one(directory_.path(), 1000);
+    ScriptCache other(directory_.path(), 1000);
     EXPECT_EQ(one.Count() + other.Count(), 0u);
     one.Keep("http://p/a.js", Cookies, Reader(NoHeaders), Script(10), Reader(FreshForAMinute),
              Served);
@@ -537,27 +520,27 @@ TEST_F(ScriptCacheOnDisk, TheOrderOfUseOutlivesTheRun) {
                    Served);
     };
     {
-        ScriptCache cache(directory_.Path(), 1000);
+        ScriptCache cache(directory_.path(), 1000);
         for (int n = 1; n <= 5; ++n) keep(cache, n);
         ASSERT_TRUE(cache.Find(address(1), Cookies, Reader(NoHeaders)));
     }
     {
         // Less room than the last run had: the least recently used go.
-        ScriptCache cache(directory_.Path(), 200);
+        ScriptCache cache(directory_.path(), 200);
         EXPECT_EQ(cache.Hosts(),
                   (std::vector<std::string>{"1.example", "3.example", "4.example", "5.example"}));
         EXPECT_EQ(cache.Bytes(), 200u);
         keep(cache, 6);
     }
-    ScriptCache cache(directory_.Path(), 200);
+    ScriptCache cache(directory_.path(), 200);
     EXPECT_EQ(cache.Hosts(),
               (std::vector<std::string>{"1.example", "4.example", "5.example", "6.example"}));
-    EXPECT_EQ(FilesIn(directory_.Path()).size(), 4u);
+    EXPECT_EQ(FilesIn(directory_.path()).size(), 4u);
 }
 
 TEST_F(ScriptCacheOnDisk, APurgeForgetsWhatEarlierRunsKept) {
     {
-        ScriptCache cache(directory_.Path(), 1000);
+        ScriptCache cache(directory_.path(), 1000);
         for (const char* address :
              {"http://a.example/a.js", "https://cdn.example/b.js", "https://cdn.example/c.js"}) {
             cache.Keep(address, Cookies, Reader(NoHeaders), Script(10), Reader(FreshForAMinute),
@@ -565,19 +548,19 @@ TEST_F(ScriptCacheOnDisk, APurgeForgetsWhatEarlierRunsKept) {
         }
     }
     {
-        ScriptCache cache(directory_.Path(), 1000);
+        ScriptCache cache(directory_.path(), 1000);
         EXPECT_EQ(cache.Hosts(), (std::vector<std::string>{"a.example", "cdn.example"}));
         cache.Forget([](std::string_view host) { return host == "cdn.example"; });
         EXPECT_EQ(cache.Count(), 1u);
     }
-    EXPECT_EQ(FilesIn(directory_.Path()).size(), 1u);
-    ScriptCache cache(directory_.Path(), 1000);
+    EXPECT_EQ(FilesIn(directory_.path()).size(), 1u);
+    ScriptCache cache(directory_.path(), 1000);
     EXPECT_EQ(cache.Hosts(), (std::vector<std::string>{"a.example"}));
     EXPECT_FALSE(cache.Find("https://cdn.example/b.js", Cookies, Reader(NoHeaders)));
 }
 
 TEST_F(ScriptCacheOnDisk, ADamagedFileIsAMissAndGoes) {
-    const std::string& directory = directory_.Path();
+    const std::string& directory = directory_.path();
     const Headers validated = {{"Cache-Control", "max-age=60"}, {"ETag", "\"v1\""}};
     const std::string body = "the body of a.js";
     std::string good, other;
@@ -676,8 +659,8 @@ TEST_F(ScriptCacheOnDisk, ADamagedFileIsAMissAndGoes) {
 }
 
 TEST_F(ScriptCacheOnDisk, WhereNoDirectoryCanBeMadeTheCopiesLastForTheRun) {
-    Write(directory_.Path() + "/file", "a file, not a directory");
-    for (const std::string& directory : {std::string(), directory_.Path() + "/file/scripts"}) {
+    Write(directory_.path() + "/file", "a file, not a directory");
+    for (const std::string& directory : {std::string(), directory_.path() + "/file/scripts"}) {
         SCOPED_TRACE(directory);
         {
             ScriptCache cache(directory, 1000);
@@ -688,7 +671,7 @@ TEST_F(ScriptCacheOnDisk, WhereNoDirectoryCanBeMadeTheCopiesLastForTheRun) {
         }
         ScriptCache cache(directory, 1000);
         EXPECT_FALSE(cache.Find("http://p/a.js", Cookies, Reader(NoHeaders)));
-        EXPECT_EQ(FilesIn(directory_.Path()), std::vector<std::string>{"file"});
+        EXPECT_EQ(FilesIn(directory_.path()), std::vector<std::string>{"file"});
     }
 }
 
