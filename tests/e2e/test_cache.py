@@ -194,6 +194,35 @@ class CachePurgeTest(harness.E2ETestCase):
                         self.xserver.grab().crop((left, top, left + 330, top + 337)))
         self.assertEqual(program.proc.poll(), None)
 
+    def test_the_dialog_empties_the_program_s_copies_of_the_login_page_s_script_files(self):
+        # The login page's report.js, cacheable for once: the launcher keeps a copy on disk.
+        self.site.add_header("/report.js", "Cache-Control", "max-age=86400")
+        profile = self.new_profile()
+        copies = profile.root / "cache" / "tessarin" / "routed-scripts"
+        program = self.launch("cleancache", profile=profile)
+        self.assertTrue(wait_until(lambda: list(copies.glob("*")), 10, 0.1),
+                        f"no copy of the login page's script was kept:\n{program.output()}")
+        dialogs = wait_until(lambda: [g for g in (self.xserver.geometry(w) for w in
+                                                  self.xserver.find_windows("^清理缓存$"))
+                                      if g["mapped"] and g["width"] > 100], 10, 0.1)
+        self.assertTrue(dialogs, f"no clear-cache dialog:\n{program.output()}")
+        left, top = dialogs[0]["x"], dialogs[0]["y"]
+        self.x.click(left + 23 + 8, top + 32 + 8)
+        self.x.click(left + 24 + 80, top + 160 + 13)
+        self.x.type("yes")
+        self.x.click(left + 191 + 60, top + 156 + 17)
+        self.assertTrue(wait_until(lambda: self.walked(program), 10, 0.1),
+                        f"the button did not purge:\n{program.output()}")
+        self.assertTrue(wait_until(lambda: not list(copies.glob("*")), 5, 0.1),
+                        f"the copies survived the purge: {list(copies.glob('*'))}")
+        self._stop_programs()
+        self._programs.clear()
+
+        # The next start asks the site for the file again.
+        after = self.site.last_seq()
+        self.launch(67, profile=profile)
+        self.assertIsNotNone(self.site.wait_get("/report.js", 5, after))
+
 
 if __name__ == "__main__":
     unittest.main()
