@@ -97,6 +97,19 @@ class TransportTest(harness.E2ETestCase):
                centre_y + 60)
         self.assert_refused_with_notice("game-certificate", box, program)
 
+    def test_a_login_script_over_an_untrusted_connection_is_never_fetched(self):
+        # The launcher's script files come through the program's own fetch, which refuses the
+        # certificate as the engine refuses the page's.
+        self.site.scenario = (f"</script><script src=\"{TLS_SITE}/report.js\" onerror=\"window."
+                              "refused = true\"></script><script>addEventListener('load', "
+                              "function () { reportToServer({type: 'script', refused: "
+                              "!!window.refused}); });")
+        program = self.launch(67)
+        report = self.site.wait_report(lambda r: r["type"] == "script")
+        self.assertIsNotNone(report, program.output())
+        self.assertTrue(report["refused"], "the script over the untrusted connection ran")
+        self.assertEqual(self.tls.requests(), [], "a request went over the untrusted connection")
+
     def test_pages_run_inside_the_sandbox(self):
         program = self.launch(67)
         web = program.named("WebKitWebProces")
