@@ -99,8 +99,8 @@ class ScriptScheme : public std::enable_shared_from_this<ScriptScheme> {
     Fields Outgoing(SoupMessageHeaders* engine) const;
     void Fetched(WebKitURISchemeRequest* request, const Asker& asker, const Fields& sent,
                  const std::optional<route::StoredScript>& stored, FetchAnswer answer);
-    void Answer(WebKitURISchemeRequest* request, const Asker& asker,
-                const CachedScript& file) const;
+    // Takes the file: its body goes to the engine without a copy.
+    void Answer(WebKitURISchemeRequest* request, const Asker& asker, CachedScript file) const;
 
     std::shared_ptr<RoutedPages> routes_;
     navigation::AddressSpelling spelling_;
@@ -198,7 +198,7 @@ void ScriptScheme::Serve(WebKitURISchemeRequest* request) {
     auto stored = bypass ? std::nullopt : cache_->Find(*original, asker.Whom(), ReaderOf(sent));
     if (stored && route::IsFresh(*stored, std::chrono::system_clock::now())) {
         g_debug("script %s: the program's copy, still fresh", original->c_str());
-        Answer(request, asker, stored->script);
+        Answer(request, asker, std::move(stored->script));
         return;
     }
     // A copy that has gone stale is asked after: the server answers 304 while it holds.
@@ -250,10 +250,10 @@ void ScriptScheme::Fetched(WebKitURISchemeRequest* request, const Asker& asker, 
     const auto received = std::chrono::system_clock::now();
     if (answer.status == 304 && stored) {
         g_debug("script %s: the program's copy, still good", asker.original.c_str());
-        const route::StoredScript kept =
+        route::StoredScript kept =
             cache_->Revalidated(asker.original, asker.Whom(), ReaderOf(sent), *stored,
                                 ReaderOf(answer.headers.get()), received);
-        Answer(request, asker, kept.script);
+        Answer(request, asker, std::move(kept.script));
         return;
     }
     CachedScript arrived{static_cast<int>(answer.status), {}, std::move(answer.body)};
@@ -263,11 +263,11 @@ void ScriptScheme::Fetched(WebKitURISchemeRequest* request, const Asker& asker, 
     }
     cache_->Keep(asker.original, asker.Whom(), ReaderOf(sent), arrived,
                  ReaderOf(answer.headers.get()), received);
-    Answer(request, asker, arrived);
+    Answer(request, asker, std::move(arrived));
 }
 
 void ScriptScheme::Answer(WebKitURISchemeRequest* request, const Asker& asker,
-                          const CachedScript& file) const {
+                          CachedScript file) const {
     const std::string& original = asker.original;
     std::string resourcePolicy;
     for (const auto& [name, value] : file.headers) {
@@ -278,14 +278,18 @@ void ScriptScheme::Answer(WebKitURISchemeRequest* request, const Asker& asker,
         FailAsNetworkError(request, webkit_uri_scheme_request_get_uri(request));
         return;
     }
-    std::string body = file.body;
-    if (auto engineText = spelling_.EngineText(body)) {
+    auto body = std::make_unique<std::string>(std::move(file.body));
+    if (auto engineText = spelling_.EngineText(*body)) {
         g_message("script %s spells the program's address: given the engine's spelling",
                   original.c_str());
-        body = std::move(*engineText);
+        *body = std::move(*engineText);
     }
-    const gint64 length = static_cast<gint64>(body.size());
-    auto bytes = GOwnedPtr<GBytes, g_bytes_unref>(g_bytes_new(body.data(), body.size()));
+    const gint64 length = static_cast<gint64>(body->size());
+    const char* data = body->data();
+    const gsize size = body->size();
+    auto bytes = GOwnedPtr<GBytes, g_bytes_unref>(g_bytes_new_with_free_func(
+        data, size, [](gpointer owned) { delete static_cast<std::string*>(owned); },
+        body.release()));
     auto stream = GRef<GInputStream>::Adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
     auto response =
         GRef<WebKitURISchemeResponse>::Adopt(webkit_uri_scheme_response_new(stream.get(), length));

@@ -468,8 +468,12 @@ std::optional<StoredScript> ScriptCache::Find(std::string_view address, const Ca
     Load();
     const std::string key = Key(address, whom);
     const std::string name = NameOf(key);
-    const auto file = Read(name);
-    auto record = file ? ReadRecord(*file, file->size(), capacity_ / 4) : std::nullopt;
+    auto file = Read(name);
+    // The header alone: the body is taken from the file's own bytes, not copied out of them.
+    const auto headerEnd = file ? HeaderSize(*file) : std::nullopt;
+    auto record = headerEnd ? ReadRecord(std::string_view(*file).substr(0, PrefixSize + *headerEnd),
+                                         file->size(), capacity_ / 4)
+                            : std::nullopt;
     // A file that is not this key's copy, damaged or put in its place, is of no use to any key.
     if (!record || record->key != key) {
         Drop(name);
@@ -485,6 +489,8 @@ std::optional<StoredScript> ScriptCache::Find(std::string_view address, const Ca
         // Another run of the program kept it meanwhile.
         Add({name, record->host, record->bodyLength, {}});
     }
+    file->erase(0, PrefixSize + *headerEnd);
+    record->stored.script.body = std::move(*file);
     return std::move(record->stored);
 }
 
