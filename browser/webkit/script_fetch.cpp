@@ -179,8 +179,8 @@ void Fetching::FollowTo(const std::string& next) {
 void ScriptFetcher::Fetch(const std::string& url, std::vector<navigation::HeaderField> headers,
                           FetchCookies cookies, std::function<void(FetchAnswer)> done) {
     if (!session_) {
-        // The system's proxy, as the engine's default network settings; its language list, as
-        // the engine sends it.
+        // The system's proxy, as the engine's default network settings. The languages are the
+        // locale's by libsoup's rule: the engine does not tell the form it gives them.
         session_ = GRef<SoupSession>::Adopt(soup_session_new_with_options(
             "max-conns-per-host", ConnectionsPerHost, "accept-language-auto", TRUE, nullptr));
         const GRef<SoupHSTSEnforcer> hsts = GRef<SoupHSTSEnforcer>::Adopt(
