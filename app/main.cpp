@@ -1,13 +1,15 @@
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "address_box_text.h"  // written by the build from ADDRESS_BOX_TEXT
 #include "app/build_channel.h"
 #include "app/startup.h"
+#include "browser/late_browser_factory.h"
 #include "browser/webkit/engine/graphics_device.h"
+#include "browser/webkit/engine_module.h"
 #include "browser/webkit/ui_gl_driver.h"
 #include "browser/webkit/user_folder_fallbacks.h"
-#include "browser/webkit/webkit_browser_factory.h"
 #include "core/hand_off.h"
 #include "platform/gtk/display_loss.h"
 #include "platform/gtk/gtk_application.h"
@@ -45,10 +47,22 @@ int main() {
     GtkPlatformApplication application;
     platform::gtk::GtkToolkit toolkit(application);
     // The hand-off address is the program's rule; the browser only has to let it through.
-    browser::webkit::WebKitBrowserFactory browsers(
-        application, ProgramName,
-        {std::string(core::ProgramScheme), std::string(core::LoadGameAfterScheme),
-         std::string(core::LoadGameSchemeEnd)});
+    const browser::navigation::ProgramAddresses addresses{std::string(core::ProgramScheme),
+                                                          std::string(core::LoadGameAfterScheme),
+                                                          std::string(core::LoadGameSchemeEnd)};
+    // The launcher goes on screen first; the engine comes in behind it, and its pages load
+    // from then on.
+    browser::LateBrowserFactory browsers([&application, &addresses] {
+        auto engine = browser::webkit::OpenEngineModule(application, ProgramName, addresses);
+        if (!engine.browsers) {
+            std::fprintf(stderr, "%s: the web engine cannot be started: %s\n", ProgramName,
+                         engine.error.c_str());
+            application.ShowException("The web engine cannot be started: " + engine.error);
+            std::exit(1);
+        }
+        return std::move(engine.browsers);
+    });
+    application.AfterFirstFrame([&browsers] { browsers.BringEngineIn(); });
     platform::gtk::GtkShell shell(ApplicationId);
     // Without a display the program ends on the spot; the pages' processes end with it there
     // too, as on every other way out.

@@ -60,6 +60,17 @@ WebKitWebBrowser::WebKitWebBrowser(platform::gtk::GtkPlatformApplication& applic
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(web_process_terminated_cb), this);
     g_signal_connect(view, "notify::title", G_CALLBACK(title_changed_cb), this);
     g_signal_connect(view, "context-menu", G_CALLBACK(context_menu_cb), this);
+    TakeTheFocusAWindowGivesWhenShown();
+}
+
+void WebKitWebBrowser::TakeTheFocusAWindowGivesWhenShown() {
+    // A window gives its focus to the first control that takes it when it is shown. The engine
+    // comes in once the launcher is on screen, so its page arrives in a window that chose
+    // without it: the window chooses again, as it would have with the page there.
+    GtkWidget* top = gtk_widget_get_toplevel(Widget());
+    if (!GTK_IS_WINDOW(top) || !gtk_widget_get_visible(top)) return;
+    gtk_window_set_focus(GTK_WINDOW(top), nullptr);
+    gtk_widget_child_focus(top, GTK_DIR_TAB_FORWARD);
 }
 
 WebKitWebBrowser::~WebKitWebBrowser() {

@@ -46,6 +46,7 @@ class WebKitWebBrowser : public platform::gtk::GtkControl<WebBrowser>,
     bool Visible() const override;
 
   private:
+    void TakeTheFocusAWindowGivesWhenShown();
     // A browser that has a handler for its page's navigations when it first loads hears of
     // every one, whichever way the page makes it; the others leave their pages to the engine.
     bool WatchesNavigations() const override { return static_cast<bool>(OnBeforeNavigate2); }

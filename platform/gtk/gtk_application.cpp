@@ -103,9 +103,56 @@ void GtkPlatformApplication::SetMainForm(Form& form) {
 void GtkPlatformApplication::Run() {
     if (terminated_) return;
     if (mainForm_) mainForm_->Show();
+    WatchForFirstFrame();
     running_ = true;
     gtk_main();
     running_ = false;
+}
+
+void GtkPlatformApplication::WatchForFirstFrame() {
+    if (!afterFirstFrame_) return;
+    constexpr guint FirstFrameDeadlineMs = 1000;
+    firstFrameDeadline_ =
+        glib::SourceId(g_timeout_add(FirstFrameDeadlineMs, first_frame_late_cb, this));
+    if (!mainForm_) return;
+    auto* window = static_cast<GtkWidget*>(const_cast<void*>(mainForm_->Handle()));
+    g_signal_connect_after(window, "draw", G_CALLBACK(first_frame_drawn_cb), this);
+}
+
+void GtkPlatformApplication::first_frame_drawn_cb(GtkWidget* widget, cairo_t*, gpointer self) {
+    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(first_frame_drawn_cb),
+                                         self);
+    // The frame goes to the display once the drawing is over: right after the paint, before
+    // anything else the loop has waiting.
+    g_signal_connect_swapped(gtk_widget_get_frame_clock(widget), "after-paint",
+                             G_CALLBACK(first_frame_painted_cb), self);
+}
+
+void GtkPlatformApplication::first_frame_painted_cb(gpointer self, GdkFrameClock* clock) {
+    g_signal_handlers_disconnect_by_func(clock, reinterpret_cast<gpointer>(first_frame_painted_cb),
+                                         self);
+    g_idle_add_full(G_PRIORITY_HIGH_IDLE, after_first_frame_cb, self, nullptr);
+}
+
+gboolean GtkPlatformApplication::after_first_frame_cb(gpointer self) {
+    auto& application = *static_cast<GtkPlatformApplication*>(self);
+    application.firstFrameDeadline_.reset();
+    application.RunAfterFirstFrame();
+    return G_SOURCE_REMOVE;
+}
+
+gboolean GtkPlatformApplication::first_frame_late_cb(gpointer self) {
+    auto& application = *static_cast<GtkPlatformApplication*>(self);
+    application.firstFrameDeadline_.release();
+    application.RunAfterFirstFrame();
+    return G_SOURCE_REMOVE;
+}
+
+void GtkPlatformApplication::RunAfterFirstFrame() {
+    if (auto then = std::exchange(afterFirstFrame_, nullptr)) {
+        gdk_display_flush(gdk_display_get_default());
+        then();
+    }
 }
 
 void GtkPlatformApplication::Terminate() {

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <array>
+#include <functional>
 
 #include "glib/gobject_ptr.h"
 #include "platform/application.h"
@@ -51,9 +52,20 @@ class GtkPlatformApplication : public Application {
     // Input to the program's windows, which waits while a command holds it.
     HeldInput& Input() { return heldInput_; }
 
+    // Calls `then` once, as soon as the main form's first frame has gone to the display (or a
+    // second after the loop started, should the form never be drawn): what the program can
+    // do after its window is on screen waits for it. Set before Run.
+    void AfterFirstFrame(std::function<void()> then) { afterFirstFrame_ = std::move(then); }
+
   private:
     static void event_handler_cb(GdkEvent* event, gpointer self);
     static gboolean terminate_cb(gpointer self);
+    static void first_frame_drawn_cb(GtkWidget* widget, cairo_t*, gpointer self);
+    static void first_frame_painted_cb(gpointer self, GdkFrameClock* clock);
+    static gboolean after_first_frame_cb(gpointer self);
+    static gboolean first_frame_late_cb(gpointer self);
+    void WatchForFirstFrame();
+    void RunAfterFirstFrame();
     bool FilterEvent(GdkEvent* event);
 
     Form* mainForm_ = nullptr;
@@ -71,6 +83,8 @@ class GtkPlatformApplication : public Application {
     std::array<glib::SourceId, 3> signalWatches_;
     HeldInput heldInput_;
     CaretBlinkTimeout caretBlink_;
+    std::function<void()> afterFirstFrame_;
+    glib::SourceId firstFrameDeadline_;
 };
 
 }  // namespace platform::gtk

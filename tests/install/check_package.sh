@@ -32,6 +32,9 @@ done
 # The engine's extension of the program, where the installed program looks for it.
 grep -E ' \./usr/lib/(.*/)?tessarin/web-extensions/libtessarin-web-extension\.so$' \
     <<<"$contents" >/dev/null || fail "the package lacks the web extension"
+# The engine's library, which the program opens once its launcher is on screen.
+grep -E ' \./usr/lib/(.*/)?tessarin/libtessarin-webkit-engine\.so$' \
+    <<<"$contents" >/dev/null || fail "the package lacks the engine's library"
 grep -E '^-rwxr-xr-x .* \./usr/bin/tessarin$' <<<"$contents" >/dev/null ||
     fail "the program is not executable"
 
