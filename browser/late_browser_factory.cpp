@@ -90,31 +90,26 @@ class LateWebBrowser : public WebBrowser {
   private:
     void Ask(std::function<void(WebBrowser&)> call) { asked_.push_back(std::move(call)); }
 
-    // The real browser's events reach whoever listens to this one, as they are set at the time.
+    // Each event that has a handler here reaches it from the real browser: the handler it
+    // holds when the event comes. An event without one stays without one on the real browser
+    // too, which may do less for it (a browser whose navigations nobody watches lets its pages
+    // navigate as the engine does).
     void PassEventsOn() {
-        real_->OnBeforeNavigate2 = [this](BeforeNavigateArgs& args) {
-            if (OnBeforeNavigate2) OnBeforeNavigate2(args);
-        };
-        real_->OnNavigateComplete2 = [this](const std::string& url) {
-            if (OnNavigateComplete2) OnNavigateComplete2(url);
-        };
-        real_->OnDocumentComplete = [this] {
-            if (OnDocumentComplete) OnDocumentComplete();
-        };
-        real_->OnTitleChange = [this](const std::string& text) {
-            if (OnTitleChange) OnTitleChange(text);
-        };
-        real_->OnDownloadComplete = [this] {
-            if (OnDownloadComplete) OnDownloadComplete();
-        };
-        real_->OnProcessTerminated = [this](ProcessEnd why) {
-            if (OnProcessTerminated) OnProcessTerminated(why);
-        };
-        real_->OnCertificateRefused = [this](const std::string& url, CertificateProblems problems) {
-            if (OnCertificateRefused) OnCertificateRefused(url, problems);
-        };
-        real_->OnLoadFailed = [this](const std::string& url, LoadFailure why) {
-            if (OnLoadFailed) OnLoadFailed(url, why);
+        PassOn(&WebBrowser::OnBeforeNavigate2);
+        PassOn(&WebBrowser::OnNavigateComplete2);
+        PassOn(&WebBrowser::OnDocumentComplete);
+        PassOn(&WebBrowser::OnTitleChange);
+        PassOn(&WebBrowser::OnDownloadComplete);
+        PassOn(&WebBrowser::OnProcessTerminated);
+        PassOn(&WebBrowser::OnCertificateRefused);
+        PassOn(&WebBrowser::OnLoadFailed);
+    }
+
+    template <typename... Args>
+    void PassOn(std::function<void(Args...)> WebBrowser::*event) {
+        if (!(this->*event)) return;
+        real_.get()->*event = [this, event](Args... args) {
+            if (this->*event) (this->*event)(std::forward<Args>(args)...);
         };
     }
 

@@ -13,8 +13,10 @@ class LateWebBrowser;
 // Browsers whose engine comes in later than they are made: the program puts its windows on
 // screen first and opens the engine behind them, which takes longer than drawing a window.
 // Until the engine is in, each browser holds what it was asked to do and does it, in order, once
-// the engine has made the real one; from then on it is the real one. Whatever needs the engine
-// at once (the store of site data) brings it in on the spot.
+// the engine has made the real one; from then on it is the real one. Its events reach the
+// handlers it holds, as long as each event had one when the engine came in: the forms set them
+// as they make their browsers. Whatever needs the engine at once (the store of site data)
+// brings it in on the spot.
 class LateBrowserFactory : public BrowserFactory {
   public:
     using OpenEngine = std::function<std::unique_ptr<BrowserFactory>()>;

@@ -78,31 +78,38 @@ TEST(LateBrowserFactory, ABrowserDoesWhatItWasAskedInOrderOnceTheEngineIsIn) {
     EXPECT_TRUE(realGame.Visible());
 }
 
-TEST(LateBrowserFactory, ThePageEventsReachTheHandlersSetOnTheBrowserTheFormsHold) {
+TEST(LateBrowserFactory, ThePageEventsReachTheHandlersOfTheBrowserTheFormsHold) {
     LateEngineWorld world;
     auto page = world.browsers.CreateWebBrowser(*world.window, {0, 0, 100, 100});
+    auto unwatched = world.browsers.CreateWebBrowser(*world.window, {0, 0, 100, 100});
     std::vector<std::string> seen;
     page->OnBeforeNavigate2 = [&](browser::BeforeNavigateArgs& args) {
         seen.push_back("before " + args.url);
         args.cancel = args.url.starts_with("client://");
     };
-    world.browsers.BringEngineIn();
-    // A handler set after the engine came in is the one that hears.
-    page->OnNavigateComplete2 = [&](const std::string& url) { seen.push_back("done " + url); };
+    page->OnNavigateComplete2 = [&](const std::string&) { seen.push_back("replaced"); };
     page->OnLoadFailed = [&](const std::string& url, browser::LoadFailure) {
         seen.push_back("failed " + url);
     };
+    world.browsers.BringEngineIn();
+    // The handler an event has when it comes is the one that hears it.
+    page->OnNavigateComplete2 = [&](const std::string& url) { seen.push_back("done " + url); };
     FakeWebBrowser& real = *world.engine->browsers.at(0);
     // The forms' answer reaches the engine: the hand-off address is cancelled, a page is not.
     EXPECT_TRUE(real.RaiseBeforeNavigate("client://loadgame|https://game.example/"));
     EXPECT_FALSE(real.RaiseBeforeNavigate("https://partner.example/"));
     real.RaiseNavigateComplete("https://partner.example/");
     real.RaiseLoadFailed("https://partner.example/x", browser::LoadFailure::Refused);
-    real.RaiseDocumentComplete();  // nobody listens: nothing happens
     EXPECT_EQ(seen, (std::vector<std::string>{"before client://loadgame|https://game.example/",
                                               "before https://partner.example/",
                                               "done https://partner.example/",
                                               "failed https://partner.example/x"}));
+    // Nobody listens to these, so the engine's browser is not told that anyone does: a
+    // browser whose navigations nobody watches lets its pages go their own way.
+    EXPECT_FALSE(real.OnDocumentComplete);
+    FakeWebBrowser& other = *world.engine->browsers.at(1);
+    EXPECT_FALSE(other.OnBeforeNavigate2);
+    EXPECT_FALSE(other.OnNavigateComplete2);
 }
 
 TEST(LateBrowserFactory, StoppingOrDroppingABrowserBeforeTheEngineLeavesNothingToDo) {
