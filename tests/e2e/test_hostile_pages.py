@@ -134,8 +134,8 @@ class HostilePagesTest(harness.E2ETestCase):
         self.assert_f9_hides_and_the_tray_shows(window, watcher, PAGE_GREEN_SHADED)
         self.assert_window_answers(program, window)
 
-    def test_a_page_that_allocates_without_end(self):
-        program, window = self.start_hostile_game("grow")
+    def assert_ended_at_its_limit(self, mode: str) -> None:
+        program, window = self.start_hostile_game(mode)
 
         def loads() -> int:
             return len([r for r in self.site.reports() if r["type"] == "load"
@@ -150,6 +150,13 @@ class HostilePagesTest(harness.E2ETestCase):
         self.assertEqual(loads(), 3, f"the page was not ended at its limit:\n{program.output()}")
         self.assertLess(peak, 3 * 1024, "the web process went far past its memory limit")
         self.assert_window_answers(program, window)
+
+    def test_a_page_that_allocates_without_end(self):
+        self.assert_ended_at_its_limit("grow")
+
+    def test_a_worker_that_allocates_while_the_page_sleeps(self):
+        # Nothing of the page turns its process's main loop: the watch has to wake it.
+        self.assert_ended_at_its_limit("grow-in-a-worker")
 
     def test_a_forged_report_without_the_key_does_nothing(self):
         self.site.scenario = (

@@ -20,6 +20,12 @@ std::optional<std::uint64_t> PrivateResidentMiB(std::string_view statm, std::uin
 // what it makes between two looks, which come every 20 ms once it is near.
 inline constexpr std::uint64_t FastestGrowthMiBPerSecond = 8 * 1024;
 
+// The longest a process goes without a look when nothing else turns its main loop (a worker
+// can allocate while the page's own thread sleeps): as long as the engine waits between two
+// of its measures of the network process, but a look is a read of a few bytes, where the
+// engine's measure walks the process's whole memory map.
+inline constexpr std::chrono::seconds LongestWithoutLook{3};
+
 // How long after a look at a process using `useMiB` of a `limitMiB` limit the next one is due:
 // before a page growing as fast as any can would get past the limit, never later than a second,
 // and never sooner than 20 ms, even at the limit.

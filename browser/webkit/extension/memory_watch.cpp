@@ -15,13 +15,15 @@ namespace browser::webkit {
 namespace {
 
 // A source of the main loop that never dispatches: its prepare step, which the loop runs at
-// every turn before it waits, is the look.
+// every turn before it waits, is the look, and its timeout makes the loop turn once in a while
+// when nothing else does.
 struct Watch {
     GSource source;
     int statm;
     std::uint64_t limitMiB;
     std::uint64_t pageBytes;
-    gint64 nextLookUs;  // of the monotonic clock
+    gint64 lastLookUs;  // of the monotonic clock
+    gint64 nextLookUs;
 };
 
 std::optional<std::uint64_t> OwnMemoryMiB(const Watch& watch) {
@@ -31,22 +33,29 @@ std::optional<std::uint64_t> OwnMemoryMiB(const Watch& watch) {
     return engine::PrivateResidentMiB({text, static_cast<std::size_t>(read)}, watch.pageBytes);
 }
 
+gint MillisecondsUntil(gint64 nowUs, gint64 atUs) {
+    return atUs <= nowUs ? 0 : static_cast<gint>((atUs - nowUs + 999) / 1000);
+}
+
 gboolean prepare_cb(GSource* source, gint* timeout) {
     auto& watch = *reinterpret_cast<Watch*>(source);
-    // The watch never asks the loop to wake up.
-    *timeout = -1;
     const gint64 now = g_get_monotonic_time();
-    if (now < watch.nextLookUs) return FALSE;
-    const auto use = OwnMemoryMiB(watch);
-    if (use && *use > watch.limitMiB) {
-        g_printerr("tessarin: a page's process uses %" G_GUINT64_FORMAT
-                   " MiB, past its limit of %" G_GUINT64_FORMAT " MiB: ending it\n",
-                   static_cast<guint64>(*use), static_cast<guint64>(watch.limitMiB));
-        // At once: whatever else runs in the process would only grow it further.
-        std::raise(SIGKILL);
+    const gint64 longest = std::chrono::microseconds(engine::LongestWithoutLook).count();
+    if (now >= watch.nextLookUs) {
+        const auto use = OwnMemoryMiB(watch);
+        if (use && *use > watch.limitMiB) {
+            g_printerr("tessarin: a page's process uses %" G_GUINT64_FORMAT
+                       " MiB, past its limit of %" G_GUINT64_FORMAT " MiB: ending it\n",
+                       static_cast<guint64>(*use), static_cast<guint64>(watch.limitMiB));
+            // At once: whatever else runs in the process would only grow it further.
+            std::raise(SIGKILL);
+        }
+        const auto pause = engine::NextLookAfter(use.value_or(0), watch.limitMiB);
+        watch.lastLookUs = now;
+        watch.nextLookUs = now + std::chrono::microseconds(pause).count();
     }
-    const auto pause = engine::NextLookAfter(use.value_or(0), watch.limitMiB);
-    watch.nextLookUs = now + std::chrono::microseconds(pause).count();
+    // A busy loop turns sooner; an idle one is woken this seldom, for a read of a few bytes.
+    *timeout = MillisecondsUntil(now, watch.lastLookUs + longest);
     return FALSE;
 }
 
@@ -71,6 +80,7 @@ void WatchMemory(std::uint64_t limitMiB) {
     watch.statm = statm;
     watch.limitMiB = limitMiB;
     watch.pageBytes = static_cast<std::uint64_t>(pageSize);
+    watch.lastLookUs = 0;
     watch.nextLookUs = 0;
     g_source_set_name(source, "memory watch");
     // The file and the source last as long as the process.
