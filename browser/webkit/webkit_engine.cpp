@@ -14,16 +14,16 @@ namespace {
 using MemoryPressurePtr =
     glib::GOwnedPtr<WebKitMemoryPressureSettings, webkit_memory_pressure_settings_free>;
 
-// The limits for this machine, for the web and the network processes alike.
-MemoryPressurePtr MemoryPressureSettings() {
-    const auto limits = engine::MemoryLimitsFor(engine::MachineMemoryMiB());
+// The limits for this machine, for the web and the network processes alike; only how often
+// they are measured differs.
+MemoryPressurePtr MemoryPressureSettings(const engine::MemoryLimits& limits, double pollSeconds) {
     MemoryPressurePtr settings(webkit_memory_pressure_settings_new());
     webkit_memory_pressure_settings_set_memory_limit(settings.get(), limits.limitMiB);
     webkit_memory_pressure_settings_set_conservative_threshold(settings.get(),
                                                                limits.conservativeThreshold);
     webkit_memory_pressure_settings_set_strict_threshold(settings.get(), limits.strictThreshold);
     webkit_memory_pressure_settings_set_kill_threshold(settings.get(), limits.killThreshold);
-    webkit_memory_pressure_settings_set_poll_interval(settings.get(), limits.pollSeconds);
+    webkit_memory_pressure_settings_set_poll_interval(settings.get(), pollSeconds);
     return settings;
 }
 
@@ -48,9 +48,11 @@ void resource_load_started_cb(WebKitWebView*, WebKitWebResource* resource, WebKi
 
 WebKitEngine::WebKitEngine(const std::string& programName)
     : storage_(PrepareWebsiteStorage(programName)), composites_(engine::HasRenderingGpu()) {
+    const auto limits = engine::MemoryLimitsFor(engine::MachineMemoryMiB());
     // Before the first data manager: the network process starts with them.
-    const auto limits = MemoryPressureSettings();
-    webkit_website_data_manager_set_memory_pressure_settings(limits.get());
+    webkit_website_data_manager_set_memory_pressure_settings(
+        MemoryPressureSettings(limits, limits.pollSeconds).get());
+    const auto pageLimits = MemoryPressureSettings(limits, limits.pagePollSeconds);
 
     auto manager = GRef<WebKitWebsiteDataManager>::Adopt(
         storage_.dataDir
@@ -63,7 +65,7 @@ WebKitEngine::WebKitEngine(const std::string& programName)
 
     context_ = GRef<WebKitWebContext>::Adopt(WEBKIT_WEB_CONTEXT(
         g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager.get(),
-                     "memory-pressure-settings", limits.get(), nullptr)));
+                     "memory-pressure-settings", pageLimits.get(), nullptr)));
     webkit_web_context_set_sandbox_enabled(context_.get(), TRUE);
 
     // Logins must survive a restart: cookies live in the program's data directory.

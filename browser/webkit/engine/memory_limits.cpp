@@ -13,13 +13,16 @@ MemoryLimits MemoryLimitsFor(std::uint64_t totalMiB) {
     limits.limitMiB = static_cast<std::uint32_t>(std::clamp(totalMiB / 4, Least, Most));
     limits.conservativeThreshold = 0.33;
     limits.strictThreshold = 0.5;
-    // Each measurement walks the process's whole memory map: once a second, that alone kept an
-    // idle page at half a percent of a core, so the engine measures every 3 s (its own default
-    // is 30 s) and ends a process somewhat before the limit. A page that allocates fast gets
-    // gigabytes further between two of its measurements: the program's own watch in each web
-    // process, cheap enough to look at every turn of its loop, ends it at the limit itself.
+    // Each measurement walks the process's whole memory map, some 10 ms of a core: once a
+    // second, that alone kept an idle page at half a percent of a core, so the engine measures
+    // the network process every 3 s (its own default is 30 s) and ends it somewhat before the
+    // limit. A web process has the program's own watch, which reads the kernel's counts (a few
+    // bytes) at every turn of its main loop and at least every 3 s, and ends the process at the
+    // limit itself; there the engine's measure, at its own pace, only frees caches early and
+    // ends a page that stays between 85 % and the limit.
     limits.killThreshold = 0.85;
     limits.pollSeconds = 3.0;
+    limits.pagePollSeconds = 30.0;
     return limits;
 }
 

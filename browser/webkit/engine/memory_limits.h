@@ -12,7 +12,8 @@ struct MemoryLimits {
     double conservativeThreshold = 0.0;  // frees caches when in use beyond this share
     double strictThreshold = 0.0;        // frees all it can beyond this share
     double killThreshold = 0.0;          // ends the process beyond this share
-    double pollSeconds = 0.0;            // how often use is measured
+    double pollSeconds = 0.0;            // how often the network process's use is measured
+    double pagePollSeconds = 0.0;        // how often a web process's use is measured
     friend bool operator==(const MemoryLimits&, const MemoryLimits&) = default;
 };
 

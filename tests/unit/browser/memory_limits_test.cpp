@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "browser/webkit/engine/resident_memory.h"
+
 namespace {
 
 TEST(MemoryLimits, AQuarterOfTheMachineBetweenHalfAGigabyteAndTwo) {
@@ -24,6 +26,11 @@ TEST(MemoryLimits, AQuarterOfTheMachineBetweenHalfAGigabyteAndTwo) {
         EXPECT_LT(limits.killThreshold, 1.0);
         EXPECT_GT(limits.pollSeconds, 0.0);
         EXPECT_LE(limits.pollSeconds, 3.0);
+        // The engine measures a web process at its own pace: the program's watch looks at it
+        // between, at least as often as the engine measures the network process.
+        EXPECT_GE(limits.pagePollSeconds, limits.pollSeconds);
+        EXPECT_LE(static_cast<double>(browser::engine::LongestWithoutLook.count()),
+                  limits.pollSeconds);
     }
 }
 
