@@ -34,7 +34,8 @@ WebKitWebBrowser::WebKitWebBrowser(platform::gtk::GtkPlatformApplication& applic
                   args.url = url;
                   InterceptedNavigation(args);
               }),
-      interceptor_(view_.get(), routes, spelling, *this) {
+      interceptor_(view_.get(), routes, spelling, *this),
+      mapping_(view_.get()) {
     WebKitWebView* view = view_.get();
     webkit_web_view_set_background_color(view, &InitialBackground);
     // A link or form aimed at a new window that a script activates would otherwise be dropped
@@ -122,11 +123,13 @@ void WebKitWebBrowser::Focus() {
 void WebKitWebBrowser::Navigate(const std::string& url) {
     // The program's own navigation takes the place of a notice that has not shown yet.
     notice_.End();
+    mapping_.LoadAsked();
     interceptor_.Navigate(url);
 }
 
 void WebKitWebBrowser::Navigate(const std::string& url, const NavigationData& data) {
     notice_.End();
+    mapping_.LoadAsked();
     interceptor_.Navigate(url, data);
 }
 

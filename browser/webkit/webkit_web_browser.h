@@ -12,6 +12,7 @@
 #include "browser/webkit/navigation_interceptor.h"
 #include "browser/webkit/popup_window.h"
 #include "browser/webkit/routed_pages.h"
+#include "browser/webkit/view_mapping.h"
 #include "browser/webkit/webkit_engine.h"
 #include "glib/gobject_ptr.h"
 #include "platform/gtk/gtk_application.h"
@@ -84,6 +85,7 @@ class WebKitWebBrowser : public platform::gtk::GtkControl<WebBrowser>,
     std::unique_ptr<CertificateCheck> certificateCheck_;
     // Last, so that it goes first, while the view it watches is still there.
     NavigationInterceptor interceptor_;
+    MapAfterLoadStarts mapping_;
 };
 
 }  // namespace browser::webkit
