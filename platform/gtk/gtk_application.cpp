@@ -153,22 +153,6 @@ void GtkPlatformApplication::RunAfterFirstFrame() {
         gdk_display_flush(gdk_display_get_default());
         then();
     }
-    ReadyHiddenWindows();
-}
-
-void GtkPlatformApplication::ReadyHiddenWindows() {
-    // A window that is shown for the first time is made on the display then, which holds up
-    // whatever else the program does in that turn (the game window, at the hand-off, its page's
-    // request). Made now, while the program waits at its login page, showing one only maps it.
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* item = windows; item; item = item->next) {
-        GtkWidget* window = GTK_WIDGET(item->data);
-        if (gtk_window_get_window_type(GTK_WINDOW(window)) == GTK_WINDOW_TOPLEVEL &&
-            !gtk_widget_get_realized(window)) {
-            gtk_widget_realize(window);
-        }
-    }
-    g_list_free(windows);
 }
 
 void GtkPlatformApplication::Terminate() {

@@ -54,8 +54,7 @@ class GtkPlatformApplication : public Application {
 
     // Calls `then` once, as soon as the main form's first frame has gone to the display (or a
     // second after the loop started, should the form never be drawn): what the program can
-    // do after its window is on screen waits for it. The hidden windows are made on the display
-    // then too, so that showing one later only maps it. Set before Run.
+    // do after its window is on screen waits for it. Set before Run.
     void AfterFirstFrame(std::function<void()> then) { afterFirstFrame_ = std::move(then); }
 
   private:
@@ -67,7 +66,6 @@ class GtkPlatformApplication : public Application {
     static gboolean first_frame_late_cb(gpointer self);
     void WatchForFirstFrame();
     void RunAfterFirstFrame();
-    void ReadyHiddenWindows();
     bool FilterEvent(GdkEvent* event);
 
     Form* mainForm_ = nullptr;
