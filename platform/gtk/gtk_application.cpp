@@ -119,13 +119,15 @@ void GtkPlatformApplication::WatchForFirstFrame() {
     g_signal_connect_after(window, "draw", G_CALLBACK(first_frame_drawn_cb), this);
 }
 
-void GtkPlatformApplication::first_frame_drawn_cb(GtkWidget* widget, cairo_t*, gpointer self) {
+gboolean GtkPlatformApplication::first_frame_drawn_cb(GtkWidget* widget, cairo_t*, gpointer self) {
     g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(first_frame_drawn_cb),
                                          self);
     // The frame goes to the display once the drawing is over: right after the paint, before
     // anything else the loop has waiting.
     g_signal_connect_swapped(gtk_widget_get_frame_clock(widget), "after-paint",
                              G_CALLBACK(first_frame_painted_cb), self);
+    // Whoever draws after this still does.
+    return FALSE;
 }
 
 void GtkPlatformApplication::first_frame_painted_cb(gpointer self, GdkFrameClock* clock) {

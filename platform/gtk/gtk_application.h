@@ -60,7 +60,7 @@ class GtkPlatformApplication : public Application {
   private:
     static void event_handler_cb(GdkEvent* event, gpointer self);
     static gboolean terminate_cb(gpointer self);
-    static void first_frame_drawn_cb(GtkWidget* widget, cairo_t*, gpointer self);
+    static gboolean first_frame_drawn_cb(GtkWidget* widget, cairo_t*, gpointer self);
     static void first_frame_painted_cb(gpointer self, GdkFrameClock* clock);
     static gboolean after_first_frame_cb(gpointer self);
     static gboolean first_frame_late_cb(gpointer self);
